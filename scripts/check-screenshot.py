@@ -5,7 +5,7 @@ colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
     check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap] [--minimap-layers]
-                        [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
+                        [--shadow] [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
                         [--object X0,Y0,X1,Y1,KIND,MIN ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
@@ -21,8 +21,11 @@ picture's colour (scripts/make-demo-textures.py) within 8. --minimap: the
 minimap's 132 x 132 rectangle at the bottom right must be drawn: more than
 a few colours, and no single colour (such as the clear colour) over most
 of it. --minimap-layers: the minimap shows the demo island's scape layer
-round its centre. --triangles: the
-triangle count the client logged for the picture's frame; it must be above
+round its centre, the dots of the demo's objects and the ping's ring.
+--shadow: the demo island's block ("MESA" of
+testing/fixtures/make_terrain.py) casts the sun's shadow on the ground
+west of it, which is darker than lit ground beside it by a clear margin.
+--triangles: the triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
 TOLERANCE of (R, G, B) in every channel; repeatable. --object: in the
 rectangle from (X0, Y0) to (X1, Y1) (right and bottom edges excluded) at
@@ -199,6 +202,19 @@ def is_land(r, g, b):
     return g > r + MINIMAP_LAND_MARGIN and g > b + MINIMAP_LAND_MARGIN
 
 
+# The demo's objects and ping on the minimap (testing/peer/demo.scenario):
+# the two buildings' dots, their owner colour mixed with white (red (255,
+# 40, 40) of colour table column 3 gives (255, 129, 129), lighter where
+# the dot's edge blends), the ship's dot in that colour unmixed, and the
+# ping's white ring lightening the island's green. Each name with its
+# pixel test and the fewest pixels expected.
+MINIMAP_MARKS = [
+    ("building dots", lambda r, g, b: r >= 245 and 110 <= g <= 190 and abs(g - b) <= 6, 6),
+    ("unit dots", lambda r, g, b: r >= 245 and g <= 50 and b <= 50, 2),
+    ("ping ring", lambda r, g, b: r >= 120 and g >= 185 and abs(r - b) <= 10, 20),
+]
+
+
 def check_minimap_layers(width, height, pixels):
     """True when the minimap shows the island's scape layer round its centre."""
     if width < MINIMAP_SIZE or height < MINIMAP_SIZE:
@@ -214,7 +230,47 @@ def check_minimap_layers(width, height, pixels):
                 land += is_land(r, g, b)
     share = land / disc if disc else 0.0
     print(f"minimap layers: land on {share:.0%} of the centre disc")
-    return share >= MINIMAP_LAND_MIN_SHARE
+    marks = {name: 0 for name, _, _ in MINIMAP_MARKS}
+    for y in range(top, height):
+        for x in range(left, width):
+            b, g, r = pixels[y * width + x]
+            for name, test, _ in MINIMAP_MARKS:
+                marks[name] += test(r, g, b)
+    ok = share >= MINIMAP_LAND_MIN_SHARE
+    for name, _, least in MINIMAP_MARKS:
+        print(f"minimap layers: {marks[name]} pixels of {name} (at least {least})")
+        ok = ok and marks[name] >= least
+    return ok
+
+
+# The level camera's picture of the block's lee: the ground just west of
+# the block (world x 258-262, y 184-198), where the sun's shadow falls, and
+# lit ground of the same rows further west (world x 251-255), as screen
+# rectangles (left, top, right, bottom; measured on the demo's map shot:
+# luminance about 128 in the shadow, 194 lit). The shadow's colour is about
+# two thirds of the lit ground's.
+SHADOW_REGION = (374, 400, 384, 450)
+SHADOW_LIT_REGION = (400, 400, 420, 450)
+SHADOW_MAX_RATIO = 0.85
+
+
+def luminance_mean(width, pixels, box):
+    left, top, right, bottom = box
+    b, g, r = region_mean(width, pixels, range(top, bottom), range(left, right))
+    return 0.299 * r + 0.587 * g + 0.114 * b
+
+
+def check_shadow(width, height, pixels):
+    """True when the ground in the block's lee is darker than the lit
+    ground beside it by the margin."""
+    if width < 800 or height < 600:
+        print(f"shadow: the {width}x{height} picture is smaller than the level camera's 800x600")
+        return False
+    shade = luminance_mean(width, pixels, SHADOW_REGION)
+    lit = luminance_mean(width, pixels, SHADOW_LIT_REGION)
+    ratio = shade / lit if lit > 0 else 1.0
+    print(f"shadow: lee luminance {shade:.1f}, lit ground {lit:.1f}, ratio {ratio:.2f} (at most {SHADOW_MAX_RATIO})")
+    return ratio <= SHADOW_MAX_RATIO
 
 
 # The demo's objects (testing/peer/TlDemoObjects.cpp): colour classes of
@@ -284,6 +340,7 @@ def main():
     parser.add_argument("--cutscene", action="store_true")
     parser.add_argument("--minimap", action="store_true")
     parser.add_argument("--minimap-layers", action="store_true")
+    parser.add_argument("--shadow", action="store_true")
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     parser.add_argument("--object", type=parse_object, action="append", default=[])
@@ -313,6 +370,9 @@ def main():
         ok = False
     if args.minimap_layers and not check_minimap_layers(width, height, pixels):
         print("FAILED: the minimap shows no island at its centre")
+        ok = False
+    if args.shadow and not check_shadow(width, height, pixels):
+        print("FAILED: no shadow in the lee of the island's block")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

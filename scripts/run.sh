@@ -13,8 +13,8 @@
 # start-up did not finish ("Client App InitInstance done" missing), the
 # client did not exit with 0, the peer failed, a shot is missing or fails
 # scripts/check-screenshot.py (every one with probes of the demo frame's
-# caption bar and its panel's colours, the shot named "map" also with --map
-# and the triangle count the client logged for it, the one named "coast"
+# caption bar and its panel's colours, the shot named "map" also with --map,
+# --shadow and the triangle count the client logged for it, the one named "coast"
 # with --coast, those of the level's world and the "minimap" shot with
 # --minimap, the "minimap" shot also with --minimap-layers, the one named
 # "objects" with --object regions of the demo's building and walker and at
@@ -152,6 +152,10 @@ for i in "${!shots[@]}"; do
     # The minimap from the level's terrain on (not under a cut-scene).
     case $name in
     [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-minimap) args+=(--minimap) ;;
+    esac
+    # The sun's shadow beside the island's block (testing/fixtures/make_terrain.py).
+    case $name in
+    [0-9][0-9]-map) args+=(--shadow) ;;
     esac
     # The island's scape layer at its centre.
     case $name in

@@ -1,5 +1,6 @@
 #include "tlScenario.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +47,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"time-state", {}, 0, {"time"}, {"rate"}},
         {"game-start", {}, 0, {}, {}},
         {"demo-log", {}, 0, {}, {}},
-        {"object", {}, 0, {"name", "owner", "at"}, {"class", "gfx"}},
+        {"object", {}, 0, {"name", "owner", "at"}, {"class", "gfx", "type"}},
         {"sound-event", {}, 0, {"name", "file"}, {}},
         {"forest-size", {}, 0, {"size"}, {}},
         {"forest-cell", {}, 0, {"cell"}, {}},
@@ -159,6 +160,13 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
         return ScenarioInt(p_krValue, 0, kiScenarioMaxClassId, iValue)
                    ? ""
                    : "class: class id 0..4095 expected: " + p_krValue;
+    }
+    if (p_krKey == "type") {
+        // A four-character type code such as BLDG.
+        const bool bOk = p_krValue.size() == 4 && std::all_of(p_krValue.begin(), p_krValue.end(), [](char p_cChar) {
+                             return (p_cChar >= 'A' && p_cChar <= 'Z') || (p_cChar >= '0' && p_cChar <= '9');
+                         });
+        return bOk ? "" : "type: four capitals expected: " + p_krValue;
     }
     if (p_krKey == "count") {
         return ScenarioInt(p_krValue, 1, 64, iValue) ? "" : "count: 1..64 expected: " + p_krValue;

@@ -19,10 +19,11 @@
 //   time-state time=<s> [rate=<r>]     "SGameCmd" 9
 //   game-start                         "SGameCmd" 19
 //   demo-log                           "SGameCmd" 48: the benchmark flight
-//   object name=<name> owner=<id> at=x,y,z [class=<id>]
-//                                      "SGObjCmd" 0; the class id is the
+//   object name=<name> owner=<id> at=x,y,z [class=<id>] [gfx=set,entry]
+//          [type=<code>]               "SGObjCmd" 0; the class id is the
 //                                      class's place in the client's class
-//                                      files (none: -1)
+//                                      files (none: -1); the type code
+//                                      (BLDG, CHTR, ...) none when absent
 //   sound-event name=<event> file=<wav>
 //                                      "SSound" 0: a table of one global
 //                                      event playing the sound file

@@ -1,6 +1,7 @@
 #include "tlScenarioMsgs.h"
 
 #include "yem/yArc.h"
+#include "yem/yFourCC.h"
 #include "yem/yGuid.h"
 #include "yem/yPathFuncs.h"
 #include "zem/zemCmdChannels.h"
@@ -185,6 +186,10 @@ bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     const auto itClass = p_krStep.m_xKeys.find("class");
     if (itClass != p_krStep.m_xKeys.end()) {
         xObj.SetClassIndex(StepInt(itClass->second));
+    }
+    const auto itType = p_krStep.m_xKeys.find("type");
+    if (itType != p_krStep.m_xKeys.end()) {
+        xObj.SetType(CFourCC(itType->second.c_str()).GetValue());
     }
     const auto itGfx = p_krStep.m_xKeys.find("gfx");
     if (itGfx != p_krStep.m_xKeys.end()) {

@@ -661,6 +661,17 @@ TEST_F(PostEffectsTest, ApplicationSetUpPicksTheFogFilters)
             EXPECT_FLOAT_EQ(pxSoft->GetBlurStrength(), 0.08f);
             EXPECT_EQ(pxSoft->GetInput(0), xBloom.GetCapture());
         }
+        // The fog-of-war player's switch reaches the fog filters only.
+        const bool bMirageOn = pxFirst->GetRenderFilter(0)->IsEnabled();
+        EXPECT_EQ(SetFogFiltersEnabled(*pxFirst, false), krCase.m_iType == 0 ? 3 : 0);
+        for (int32_t i = 1; i < pxFirst->NumRenderFilters(); ++i) {
+            const CFXRenderFilter* pkFilter = pxFirst->GetRenderFilter(i);
+            const bool bFog = dynamic_cast<const CFXRenderFilterStencilOverdraw*>(pkFilter) != nullptr ||
+                              dynamic_cast<const CFXRenderFilterFogOverlay*>(pkFilter) != nullptr;
+            EXPECT_EQ(pkFilter->IsEnabled(), !bFog) << i;
+        }
+        EXPECT_EQ(pxFirst->GetRenderFilter(0)->IsEnabled(), bMirageOn);
+        SetFogFiltersEnabled(*pxFirst, true);
         if (krCase.m_iType != 0) {
             continue;
         }

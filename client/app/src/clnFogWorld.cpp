@@ -1,6 +1,7 @@
 #include "clnApp/clnFogWorld.h"
 
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnModeView.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnWorld/clnDiplomacyClnMgr.h"
 #include "veskGfx/veskFOWMap.h"
@@ -76,6 +77,20 @@ bool CFogWorld::IsAlly(int32_t p_iViewer, int32_t p_iOwner) const
 {
     (void)p_iViewer;
     return m_rkDiplomacy.GetTheirOpinion(p_iOwner) == CDiplomacyClnMgr::kiAllied;
+}
+
+void CFogWorld::NoteNewObject(const CObj& p_krObj, const IModeView* p_pkMode)
+{
+    if (p_pkMode == nullptr || p_pkMode->GetModeKind() == IModeView::kiKindLevelEditor) {
+        return;
+    }
+    // Registration appends, so the search from the end is short.
+    for (int32_t i = m_rxObjects.NumObjects() - 1; i >= 0; --i) {
+        if (m_rxObjects.GetObjByID(i) == &p_krObj) {
+            UpdateObjectFog(*this, i, p_pkMode->GetLocalPlayerID());
+            return;
+        }
+    }
 }
 
 }  // namespace cln

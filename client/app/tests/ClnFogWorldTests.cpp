@@ -246,3 +246,52 @@ TEST(FogWorld, TheFogBitsToggleAloneAndReadBack)
 }
 
 }  // namespace
+
+// A newly registered object, before any sight refresh: the local player's
+// own is shown, the others take the fog of their cell; the level editor and
+// a missing mode leave the bits as they are.
+TEST(FogWorld, ANewObjectIsShownWhenOwnAndTakesItsCellsFogOtherwise)
+{
+    FogWorldBench xBench;
+    xBench.SetBrightness(1, 1, 100);
+    xBench.SetBrightness(5, 5, 200);
+    const Vec3 vDim(20, 20, 0);
+    const Vec3 vLit(90, 90, 0);
+    struct SCase
+    {
+        const char* m_pkName;
+        int32_t m_iKind;
+        int32_t m_iOwner;
+        const char* m_pkType;
+        Vec3 m_vPos;
+        bool m_bShown;
+        bool m_bFogged;
+    };
+    constexpr int32_t kiGame = cln::IModeView::kiKindGame;
+    constexpr int32_t kiEditor = cln::IModeView::kiKindLevelEditor;
+    const SCase axCases[] = {
+        {"own vehicle, dim", kiGame, kiLocal, "VHCL", vDim, true, false},
+        {"enemy vehicle, dim", kiGame, kiEnemy, "VHCL", vDim, false, true},
+        {"enemy building, dim", kiGame, kiEnemy, "BLDG", vDim, true, true},
+        {"enemy vehicle, lit", kiGame, kiEnemy, "VHCL", vLit, true, false},
+        {"enemy vehicle, dim, level editor", kiEditor, kiEnemy, "VHCL", vDim, true, false},
+    };
+    for (const SCase& krCase : axCases) {
+        TestObj* pxObj = xBench.Add(krCase.m_iOwner, krCase.m_pkType, krCase.m_vPos);
+        // Not shown before, so the own object's bit is the note's doing.
+        pxObj->SetState(CObj::kdwStateFOWVisible, krCase.m_iOwner != kiLocal);
+        xBench.m_xServices.m_xMode.m_iKind = krCase.m_iKind;
+        xBench.m_xWorld.NoteNewObject(*pxObj, &xBench.m_xServices.m_xMode);
+        EXPECT_EQ(IsShown(*pxObj), krCase.m_bShown) << krCase.m_pkName;
+        EXPECT_EQ(IsFogged(*pxObj), krCase.m_bFogged) << krCase.m_pkName;
+    }
+    TestObj* pxNoMode = xBench.Add(kiEnemy, "VHCL", vDim);
+    xBench.m_xWorld.NoteNewObject(*pxNoMode, nullptr);
+    EXPECT_TRUE(IsShown(*pxNoMode));
+    EXPECT_FALSE(IsFogged(*pxNoMode));
+    // An object the manager does not hold is left alone.
+    TestObj xStray(TypeCode("VHCL"), 99);
+    xBench.m_xServices.m_xMode.m_iKind = kiGame;
+    xBench.m_xWorld.NoteNewObject(xStray, &xBench.m_xServices.m_xMode);
+    EXPECT_TRUE(IsShown(xStray));
+}

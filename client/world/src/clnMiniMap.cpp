@@ -53,6 +53,7 @@ void CMiniMap::SetClient(IMiniMapHost* p_pxHost)
     m_pxHost->SubscribeTerrain(&m_xTerrainSink, true);
     m_pxHost->SubscribeFog(&m_xFogSink, true);
     m_pxHost->SubscribeForest(&m_xForestSink, true);
+    m_bFogOfWarShown = m_pxHost->IsFogOfWarSettingOn();
 }
 
 void CMiniMap::ReleaseClient()

@@ -1,6 +1,7 @@
 // The minimap's object category lists and the dots of each content update.
 #include "clnWorld/clnMiniMap.h"
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjRenderIf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,6 @@ constexpr uint32_t kdwMiniMapDrawable = 0x2;
 constexpr uint32_t kdwMiniMapSelected = 0x10;
 constexpr uint32_t kdwMiniMapFogged = 0x4000;
 constexpr uint32_t kdwMiniMapHidden = 0x800;
-
-constexpr uint32_t MiniMapCode(const char (&p_rkText)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[0])) << 24 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[2])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[3]));
-}
 
 bool MiniMapCodeIn(uint32_t p_dwType, std::initializer_list<uint32_t> p_xCodes)
 {
@@ -60,24 +53,25 @@ bool MiniMapObjectOf(CClntHndl p_xHandle, SMiniMapObject& po_rxObject)
 int32_t CMiniMap::CategoryOf(const SMiniMapObject& p_krObject)
 {
     const uint32_t dwType = p_krObject.m_dwType;
-    if (MiniMapCodeIn(dwType, {MiniMapCode("STON"), MiniMapCode("FOOD"), MiniMapCode("WOOD"), MiniMapCode("IRON"),
-                               MiniMapCode("FRUI"), MiniMapCode("NEST")})) {
+    if (MiniMapCodeIn(dwType, {RenderTypeCode("STON"), RenderTypeCode("FOOD"), RenderTypeCode("WOOD"),
+                               RenderTypeCode("IRON"), RenderTypeCode("FRUI"), RenderTypeCode("NEST")})) {
         return kiResources;
     }
-    if (dwType == MiniMapCode("ITEM")) {
+    if (dwType == RenderTypeCode("ITEM")) {
         return kiItems;
     }
-    if (dwType == MiniMapCode("DOFL") ||
-        (dwType == MiniMapCode("BLDG") && p_krObject.m_sClassName == YStr("defender_object"))) {
+    if (dwType == RenderTypeCode("DOFL") ||
+        (dwType == RenderTypeCode("BLDG") && p_krObject.m_sClassName == YStr("defender_object"))) {
         return kiGameModeObjects;
     }
-    if (MiniMapCodeIn(dwType, {MiniMapCode("CHTR"), MiniMapCode("ANML"), MiniMapCode("SHIP"), MiniMapCode("VHCL")})) {
+    if (MiniMapCodeIn(
+            dwType, {RenderTypeCode("CHTR"), RenderTypeCode("ANML"), RenderTypeCode("SHIP"), RenderTypeCode("VHCL")})) {
         return kiUnits;
     }
-    if (dwType == MiniMapCode("BLDG")) {
+    if (dwType == RenderTypeCode("BLDG")) {
         return kiBuildings;
     }
-    if (dwType == MiniMapCode("TREE")) {
+    if (dwType == RenderTypeCode("TREE")) {
         return kiTrees;
     }
     return kiNoCategory;
@@ -178,7 +172,7 @@ void CMiniMap::AddCategoryDots(int32_t p_iCategory, const SMapping& p_krMapping)
         switch (p_iCategory) {
         case kiResources:
             xDot.m_iColor = GetTableColor(13, bFogged ? 3 : 0);
-            xDot.m_fSize = xObject.m_dwType == 0x53544F4Eu ? 2.5f : 1.5f;  // "STON"
+            xDot.m_fSize = xObject.m_dwType == RenderTypeCode("STON") ? 2.5f : 1.5f;
             break;
         case kiItems:
             xDot.m_iColor = GetTableColor(14, bFogged ? 3 : 0);

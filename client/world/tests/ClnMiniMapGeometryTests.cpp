@@ -170,6 +170,24 @@ struct MouseCall
     uint32_t m_dwMods;
 };
 
+// The fog flag starts from the application's setting when the client is
+// set; the application's fog-of-war player choice then switches it.
+TEST(MiniMapGeometry, TheFogFlagTakesTheSettingThenTheApplicationsChoice)
+{
+    Host xHost(512, 512);
+    xHost.m_bFogSetting = false;
+    CMiniMap xMap;
+    EXPECT_TRUE(xMap.IsFogOfWarShown());
+    xMap.SetClient(&xHost);
+    EXPECT_FALSE(xMap.IsFogOfWarShown());
+    xMap.SetFogOfWarShown(true);
+    EXPECT_TRUE(xMap.IsFogOfWarShown());
+    xHost.m_bFogSetting = true;
+    xMap.SetFogOfWarShown(false);
+    xMap.SetClient(&xHost);
+    EXPECT_TRUE(xMap.IsFogOfWarShown());
+}
+
 TEST(MiniMapMouse, ButtonsTakeAndReleaseTheCaptureAndReachTheProcedureInside)
 {
     MiniMapRig xRig;

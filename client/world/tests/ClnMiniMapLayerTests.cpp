@@ -1,6 +1,7 @@
 // The minimap's layers and dots: edges, shades, water, passability, fog,
 // the forest cells and trees, and the dots' rows, columns and sizes.
 #include "ClnMiniMapTestSupport.h"
+#include "yem/yFourCC.h"
 #include "yem/yRandLcg.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,23 @@ TEST(MiniMapDots, CategoryColoursAndSizes)
     // Switching a layer off drops its dots.
     xRig.m_xMap.EnableLayers(CMiniMap::LT_All & ~CMiniMap::LT_Items);
     EXPECT_EQ(xRig.DotOf(4), nullptr);
+}
+
+// The categories read the type codes the objects carry (CFourCC's form);
+// codes with their characters the other way round are nobody's.
+TEST(MiniMapDots, CategoriesFollowTheObjectsTypeCodes)
+{
+    const std::vector<std::pair<const char*, int32_t>> axCases = {
+        {"STON", CMiniMap::kiResources},       {"NEST", CMiniMap::kiResources}, {"ITEM", CMiniMap::kiItems},
+        {"DOFL", CMiniMap::kiGameModeObjects}, {"CHTR", CMiniMap::kiUnits},     {"SHIP", CMiniMap::kiUnits},
+        {"BLDG", CMiniMap::kiBuildings},       {"TREE", CMiniMap::kiTrees},     {"GDLB", CMiniMap::kiNoCategory},
+        {"LGHT", CMiniMap::kiNoCategory}};
+    for (const auto& [pkCode, iCategory] : axCases) {
+        cln::SMiniMapObject xObject;
+        xObject.m_dwType = CFourCC(pkCode).GetValue();
+        EXPECT_EQ(CMiniMap::CategoryOf(xObject), iCategory) << pkCode;
+    }
+    EXPECT_EQ(Code("BLDG"), CFourCC("BLDG").GetValue());
 }
 
 TEST(MiniMapDots, DotsStayInsideTheBorderBounds)

@@ -79,6 +79,7 @@ public:
     }
     bool HasFogGrid() const override { return static_cast<bool>(m_fnFog); }
     int32_t GetFogState(int32_t p_iX, int32_t p_iY) const override { return m_fnFog ? m_fnFog(p_iX, p_iY) : 0; }
+    bool IsFogOfWarSettingOn() const override { return m_bFogSetting; }
     bool IsForest(float p_fX, float p_fY) const override { return m_fnForest && m_fnForest(p_fX, p_fY); }
     bool ResolveObject(CClntHndl p_xHandle, cln::SMiniMapObject& po_rxObject) const override
     {
@@ -129,6 +130,7 @@ public:
     float m_fWater = 0.0f;
     YStr m_sSet = "tundra";
     std::map<int32_t, cln::SMiniMapObject> m_xObjects;
+    bool m_bFogSetting = true;
     std::map<int32_t, int32_t> m_xOpinions;
     int32_t m_iLocal = 0;
     double m_fGameTime = 0.0;
@@ -164,12 +166,13 @@ inline uint16_t TableTexel(int32_t p_iCol, int32_t p_iRow)
                                  static_cast<uint32_t>(p_iCol * 8) << 8 | 0x10u);
 }
 
+// A type code as the objects carry it: first character in the low byte.
 constexpr uint32_t Code(const char (&p_rkText)[5])
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[0])) << 24 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[2])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[3]));
+    return static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[3])) << 24;
 }
 
 }  // namespace minimaptest

@@ -4,6 +4,7 @@
 #include "tlScenario.h"
 #include "tlScenarioPlayer.h"
 #include "yem/yArc.h"
+#include "yem/yFourCC.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
@@ -96,6 +97,9 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "object name=Rock owner=1 at=1,1,1 class=-1\n" + kTail,
          "line 2: class: class id 0..4095 expected: -1"},
         {kHead + "object name=Rock owner=1 at=1,1,1 gfx=1\n" + kTail, "line 2: gfx: set,entry expected: 1"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 type=bldg\n" + kTail, "line 2: type: four capitals expected: bldg"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 type=BLDGS\n" + kTail,
+         "line 2: type: four capitals expected: BLDGS"},
         {kHead + "object name=Rock owner=1 at=1,1,1 gfx=-1,0\n" + kTail, "line 2: gfx: set,entry expected: -1,0"},
         {kHead + "object name=Rock owner=1 at=1,1,1 gfx=0,1.5\n" + kTail, "line 2: gfx: set,entry expected: 0,1.5"},
         {kHead + "object name=Rock owner=1 at=1,1,1 class=4096\n" + kTail,
@@ -229,7 +233,7 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "terrain file=maps/island.ter name=Island.ter\n"
                      "time-state time=600.5 rate=2\n"
                      "game-start\n"
-                     "object name=Rock owner=1 at=10,20,3 class=2\n"
+                     "object name=Rock owner=1 at=10,20,3 class=2 type=BLDG\n"
                      "object name=Pebble owner=0 at=1,2,3 gfx=2,7\n"
                      "demo-log\n"
                      "sound-event name=Bell file=demo/bell.wav\n"
@@ -284,12 +288,14 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_EQ(xObj.GetOwner(), 1);
     EXPECT_FLOAT_EQ(xObj.GetPos().y, 20.0f);
     EXPECT_EQ(xObj.GetClassID(), 2);
+    EXPECT_EQ(xObj.GetType(), CFourCC("BLDG").GetValue());
     // Named by its line: the same scenario makes the same GUIDs.
     EXPECT_EQ(xObj.GetGuid(), CGuid("efmedfdeiaaaaaaaaaaaaaaaaaaaaaaa"));
     // Without a class the object names none.
     CScenarioTestObj xPlain;
     ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(7), xPlain));
     EXPECT_EQ(xPlain.GetClassID(), -1);
+    EXPECT_EQ(xPlain.GetType(), 0u);
     EXPECT_EQ(xPlain.m_iGfxSet, 2);
     EXPECT_EQ(xPlain.m_iGfxEntry, 7);
     EXPECT_TRUE(m_xPeer.Sent(8).HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd)));

@@ -102,6 +102,8 @@ public:
     // After the modules exist: mirage, bloom and the fog filters on the
     // chains.
     void SetUpPostEffects(const SPostFxSetup& p_krSetup);
+    // The first scene chain's fog-of-war filters on or off.
+    void SetFogFiltersEnabled(bool p_bOn);
     // The pool switched on and read by a water reflection in "FXPost0".
     void AddWaterReflection(CScratchBufferPool& p_rxPool);
     // Inside the scene pass: with the pool on and the sea renderer and the

@@ -75,6 +75,20 @@ void SetUpPostEffects(const SPostFxSetup& p_krSetup, const CVeskConfig* p_pkConf
     }
 }
 
+int32_t SetFogFiltersEnabled(CFXPostEffects& p_rxChain, bool p_bOn)
+{
+    int32_t iCount = 0;
+    for (int32_t i = 0; i < p_rxChain.NumRenderFilters(); ++i) {
+        CFXRenderFilter* pxFilter = p_rxChain.GetRenderFilter(i);
+        if (dynamic_cast<CFXRenderFilterStencilOverdraw*>(pxFilter) != nullptr ||
+            dynamic_cast<CFXRenderFilterFogOverlay*>(pxFilter) != nullptr) {
+            pxFilter->SetEnabled(p_bOn);
+            ++iCount;
+        }
+    }
+    return iCount;
+}
+
 CFXWaterReflect* AddWaterReflection(CFXPostEffects& p_rxSecond, CScratchBufferPool& p_rxPool)
 {
     p_rxPool.m_bEnabled = true;

@@ -18,6 +18,10 @@ void SetUpPostEffects(const SPostFxSetup& p_krSetup, const CVeskConfig* p_pkConf
                       CFXPostEffects& p_rxSecond, FXMirage& p_rxMirage, FXBlooming& p_rxBloom,
                       const CRenderStateList* p_pkStencilRecords, int32_t p_iStencilRecords);
 
+// Switches the chain's fog-of-war filters (stencil overdraws and hazes) on
+// or off and leaves the others; answers how many it switched.
+int32_t SetFogFiltersEnabled(CFXPostEffects& p_rxChain, bool p_bOn);
+
 // The pool switched on and the water reflection ('WRFL', 512) added to the
 // second chain; "WaterSkyReflect" and "WaterReflectDebug" of "Rendering"
 // set its sky and debug flags.

@@ -322,6 +322,11 @@ void CEngineModuleSet::SetUpPostEffects(const SPostFxSetup& p_krSetup)
                            CMaterialStateLists::kiGroups);
 }
 
+void CEngineModuleSet::SetFogFiltersEnabled(bool p_bOn)
+{
+    Vesk::SetFogFiltersEnabled(m_pxModules->m_axPostFx[1], p_bOn);
+}
+
 void CEngineModuleSet::AddWaterReflection(CScratchBufferPool& p_rxPool)
 {
     Vesk::AddWaterReflection(m_pxModules->m_axPostFx[0], p_rxPool);

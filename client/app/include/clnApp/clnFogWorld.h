@@ -14,6 +14,7 @@ class CFOWMap;
 namespace cln {
 
 class CDiplomacyClnMgr;
+class IModeView;
 
 class CFogWorld : public IFogWorld
 {
@@ -42,6 +43,10 @@ public:
     // The owner's relation towards the local player is "allied"; the
     // diplomacy knows no other viewer.
     bool IsAlly(int32_t p_iViewer, int32_t p_iOwner) const override;
+
+    // A newly registered object: outside the level editor the local
+    // player's own are shown and the others take the fog of their cell.
+    void NoteNewObject(const CObj& p_krObj, const IModeView* p_pkMode);
 
 private:
     CObjMgr& m_rxObjects;

@@ -386,6 +386,18 @@ void CClientApp::WriteDebugLine(const char* p_pkText)
     DebugPrintf("%s", p_pkText);
 }
 
+void CClientApp::SetFogOfWarPlayer(int32_t p_iPlayer)
+{
+    m_iFogPlayer = p_iPlayer;
+    const bool bShown = p_iPlayer != -1;
+    if (m_pxEngineModules != nullptr) {
+        m_pxEngineModules->SetFogFiltersEnabled(bShown);
+    }
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "fog-of-war player %d: absent: the terrain renderer's fog flag",
+                  static_cast<int>(p_iPlayer));
+    m_xUIMgr.SetMiniMapFogOfWar(bShown);
+}
+
 bool CClientApp::HandleGameCmd(const CEvtPointer& p_krMsg)
 {
     return m_xGameCmds.HandleGameCmd(p_krMsg);

@@ -9,6 +9,7 @@
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
+#include "yem/yConfig.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -101,6 +102,11 @@ int32_t CMiniMapAppHost::GetFogState(int32_t p_iCellX, int32_t p_iCellY) const
         return 0;
     }
     return pkLayer->GetCell(p_iCellX, p_iCellY) & 3;
+}
+
+bool CMiniMapAppHost::IsFogOfWarSettingOn() const
+{
+    return YConfig::GetGlobal().GetSetI("Vesk/Rendering/FOW/Visible", 1) != 0;
 }
 
 bool CMiniMapAppHost::IsForest(float p_fX, float p_fY) const
@@ -207,6 +213,8 @@ void CMiniMapAppHost::FillFrame(SMiniMapFrame& po_rxFrame) const
 {
     const CClient* pkMode = m_rxApp.GetMode();
     po_rxFrame.m_bSequence = CAutoSeqPlayer::IsRunning();
+    // The server's running processes (loading the level is process 0).
+    po_rxFrame.m_iLoadingMask = static_cast<int32_t>(m_rxApp.GetGameCmdState().m_iProcessMask);
     po_rxFrame.m_bGameMode = pkMode == nullptr || pkMode->GetModeKind() != IModeView::kiKindLevelEditor;
     const Vesk::CTerrain& krTerrain = m_rxApp.GetEngineModules().GetTerrain();
     po_rxFrame.m_iBlocksX = krTerrain.GetWidthBlocks();

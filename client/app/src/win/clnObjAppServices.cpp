@@ -225,6 +225,11 @@ void CObjAppServices::DeleteSeqEntries()
     }
 }
 
+void CObjAppServices::OnNewObj(CObj& p_rxObj)
+{
+    m_rxApp.GetFogWorld().NoteNewObject(p_rxObj, GetMode());
+}
+
 }  // namespace cln
 
 namespace cln {

@@ -223,7 +223,12 @@ void CUIMgr::TickMiniMap()
     }
 }
 
-void CUIMgr::SetMiniMapFogOfWar(bool) {}
+void CUIMgr::SetMiniMapFogOfWar(bool p_bShown)
+{
+    if (m_pxMiniMap != nullptr) {
+        m_pxMiniMap->SetFogOfWarShown(p_bShown);
+    }
+}
 
 bool CUIMgr::KeyIsPressed(int32_t p_iKeyCode)
 {

@@ -130,6 +130,10 @@ public:
     bool OnTerrainEvent(const CEvtPointer& p_krEvent);
     bool OnFogEvent(const CEvtPointer& p_krEvent);
     bool OnForestEvent(const CEvtPointer& p_krEvent);
+    // Whether a fog of war is shown: the application's setting when the
+    // client is set, then the application's fog-of-war player choice.
+    void SetFogOfWarShown(bool p_bShown) { m_bFogOfWarShown = p_bShown; }
+    bool IsFogOfWarShown() const { return m_bFogOfWarShown; }
 
     // ---- script values (clnMiniMapView.cpp) ----
     void EnableLayers(uint32_t p_dwLayers);
@@ -343,6 +347,7 @@ private:
     int32_t m_iEditorMode = 0;
     int32_t m_iColorMode = 0;
     bool m_bMapPing = true;
+    bool m_bFogOfWarShown = true;
     bool m_bOutlineDone = false;
     uint32_t m_dwLayers = LT_All;
     uint32_t m_dwDirty = 0xFFFFFFFFu;

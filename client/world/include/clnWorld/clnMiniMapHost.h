@@ -89,6 +89,8 @@ public:
     // Fog of war: the 2-bit state of a 16-unit cell, 0 outside the grid.
     virtual bool HasFogGrid() const = 0;
     virtual int32_t GetFogState(int32_t p_iCellX, int32_t p_iCellY) const = 0;
+    // The fog-of-war "Visible" setting of the application.
+    virtual bool IsFogOfWarSettingOn() const { return true; }
     // Forest: the point's forest cell holds a living tree and a tree
     // stands within radius 4.
     virtual bool IsForest(float p_fX, float p_fY) const = 0;

@@ -166,6 +166,11 @@ public:
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
     // Null when the fog of war is switched off ("Vesk/Rendering/FOW/Visible").
     Vesk::CFOWMap* GetFogOfWarMap() override { return m_xFogWorld.GetMap(); }
+    cln::CFogWorld& GetFogWorld() { return m_xFogWorld; }
+    // The player whose fog of war is shown, -1 for none: the fog filters and
+    // the minimap's fog flag are on exactly while one is chosen.
+    void SetFogOfWarPlayer(int32_t p_iPlayer);
+    int32_t GetFogOfWarPlayer() const { return m_iFogPlayer; }
     CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
     cln::CMiniMap* GetMiniMap() override { return m_xUIMgr.GetMiniMap(); }
     cln::CForestClnMgr& GetForestMgr() { return m_xForest; }

@@ -32,6 +32,7 @@ public:
     bool SubscribeForest(CEvtSink* p_pxSink, bool p_bOn) override;
     bool HasFogGrid() const override;
     int32_t GetFogState(int32_t p_iCellX, int32_t p_iCellY) const override;
+    bool IsFogOfWarSettingOn() const override;
     bool IsForest(float p_fX, float p_fY) const override;
     bool ResolveObject(CClntHndl p_xHandle, SMiniMapObject& po_rxObject) const override;
     int32_t GetLocalPlayer() const override;

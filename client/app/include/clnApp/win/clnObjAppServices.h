@@ -54,6 +54,8 @@ public:
     // The mode's current sequence drops its actors and cameras; the objects
     // are being deleted, so nothing is restored.
     void DeleteSeqEntries() override;
+    // The fog world's view of the new object (shown or fogged).
+    void OnNewObj(CObj& p_rxObj) override;
 
     // Through the application's effect manager; absent before start-up made
     // it.
