@@ -37,11 +37,13 @@ public:
     void AutoSize(bool) override {}
 };
 
+// Keeps the row's size whatever the skin's font asks, like the row buttons.
 class CPropEdit : public Weve::CEdit
 {
 public:
     explicit CPropEdit(int32_t p_iRow) : m_iRow(p_iRow) {}
     bool OnChange() override;
+    void AutoSize(bool) override {}
 
 private:
     int32_t m_iRow;

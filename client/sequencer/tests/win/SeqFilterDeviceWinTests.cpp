@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,22 +42,22 @@ void WriteSeqPicture(const std::filesystem::path& p_krPath)
     }
 }
 
-// The default skin on a memory device: its subtitle font, white text.
+// The default skin on a memory device: its subtitle font, white text. The
+// skin is its own: the registry's skin of this device kind may hold another
+// test's stand-in fonts.
 class CSeqTestFilterDevice : public cln::CSeqFilterDeviceDX
 {
 public:
-    CSeqTestFilterDevice() : m_xCanvas(&m_iPixel, 1, 1, 1) {}
+    CSeqTestFilterDevice() : m_xCanvas(&m_iPixel, 1, 1, 1), m_pxSkin(Weve::CDefaultVisualization::Create(&m_xCanvas)) {}
     uint32_t GetTextColour() const override { return 0xFFFFFFFFu; }
 
 protected:
-    const Weve::CVisualization* GetSkin() const override
-    {
-        return Weve::CVisualizationMgr::Get().GetVisualization(&m_xCanvas, CFourCC("PRAC"));
-    }
+    const Weve::CVisualization* GetSkin() const override { return m_pxSkin.get(); }
 
 private:
     uint16_t m_iPixel = 0;
-    mutable Weve::CBitmapDevice m_xCanvas;
+    Weve::CBitmapDevice m_xCanvas;
+    std::unique_ptr<Weve::CVisualization> m_pxSkin;
 };
 
 class SeqFilterDeviceWinTest : public ::testing::Test
