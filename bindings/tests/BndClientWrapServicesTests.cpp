@@ -5,6 +5,8 @@
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
 #include "bndEvtInterface.h"
+// The mode's consoles, to look at them.
+#include "../../client/app/src/clnModeConsoles.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnCurEvtInterface.h"
@@ -263,6 +265,13 @@ class CGameInst inherit IEvtInterface
         B("same", pxA == pxB);
         CClientWrap.LogInfo("S", "width " + pxB.GetWidth().ToString());
         pxA.Delete();
+    endproc
+    export static proc void Shells()
+        CClientWrap.SwitchServerShell();
+        CClientWrap.SwitchClientShell();
+    endproc
+    export static proc void ClientShell()
+        CClientWrap.SwitchClientShell();
     endproc
     export static proc void NoDesktop()
         B("none", CClientWrap.GetDesktop() == null);
@@ -542,6 +551,45 @@ TEST_F(BndClientWrapServices, GetDesktopOfAModeWithoutDesktopIsNull)
     EXPECT_EQ(Run(xMode, "NoDesktop"), SvcLines{"none 1"});
     EXPECT_TRUE(tltest::CLogCapture::Has("GetDesktop: the mode has no desktop"));
     xMode.Shutdown();
+}
+
+// The scripts switch the mode's own consoles on its desktop: the client
+// console replaces the shown server console on top with the focus, and
+// switching it again gives the focus back to where it was before.
+TEST_F(BndClientWrapServices, SwitchClientShellReplacesTheServerConsoleAndGivesTheFocusBack)
+{
+    SvcDesktopHost xUI;
+    CClient::SetUIHooks(&xUI);
+    {
+        SvcMode xMode(CClient::kiKindGame);
+        ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+        Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+        Weve::CWindow* pxDesktop = xMode.GetDesktopWindow();
+        ASSERT_NE(pxDesktop, nullptr);
+        pxDesktop->SetVisible(true);
+        auto* pxOther = new Weve::CWindow();
+        pxDesktop->AddChild(pxOther);
+        pxOther->SetCanReceiveFocus(true);
+        pxOther->SetVisible(true);
+        rxMgr.BringWindowToTop(pxOther->GetHandle(), true);
+        ASSERT_EQ(rxMgr.GetFocusWindow(), pxOther);
+        cln::CClientConsole* pxClient = xMode.GetConsoles().GetClientConsole();
+        cln::CServerConsole* pxServer = xMode.GetConsoles().GetServerConsole();
+        ASSERT_TRUE(pxClient != nullptr && pxServer != nullptr);
+
+        Run(xMode, "Shells");
+        EXPECT_FALSE(pxServer->IsShown() || pxServer->GetAlwaysOnTop());
+        EXPECT_TRUE(pxClient->IsShown() && pxClient->GetAlwaysOnTop());
+        EXPECT_EQ(pxDesktop->GetChildWindow(pxDesktop->NumChildWindows() - 1), pxClient) << "on top";
+        const Weve::CWindow* pkFocus = rxMgr.GetFocusWindow();
+        EXPECT_TRUE(pkFocus != nullptr && (pkFocus == pxClient || pkFocus->IsDescendantOf(pxClient->GetHandle())));
+
+        Run(xMode, "ClientShell");
+        EXPECT_FALSE(pxClient->IsShown() || pxClient->GetAlwaysOnTop());
+        EXPECT_EQ(rxMgr.GetFocusWindow(), pxOther) << "the focus before the server console showed";
+        xMode.Shutdown();
+    }
+    CClient::SetUIHooks(nullptr);
 }
 
 }  // namespace
