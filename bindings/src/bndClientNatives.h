@@ -1,6 +1,7 @@
 #pragma once
 // The native types behind the client batch's classes.
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnDesktop.h"
 #include "clnApp/clnUserProfile.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
@@ -18,6 +19,8 @@
 #include "zem/zemObjBase.h"
 #include "zem/zemPlayerSlotID.h"
 #include "zemCmdRecords.h"
+// The window rule: a window with a script object is handed out as that object.
+#include "wefa/wefaToolkitBind.h"
 // The shared batch's lives of its objects (a CObj is handed out as its
 // shared part).
 #include "bndSharedNatives.h"

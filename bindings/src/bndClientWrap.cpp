@@ -1,6 +1,7 @@
 // The natives of "CClientWrap": the display, the flags, the application's
 // objects, the mode's procedures and the profiles.
 #include "bndClient.zslbind.h"
+#include "bndDesktopObject.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnUserProfile.h"
 
@@ -285,6 +286,22 @@ Vesk::CFormPreview* ZslNative_CClientWrap_GetFormPreview()
 CClient* ZslNative_CClientWrap_GetClient()
 {
     return cln::CClientWrap::GetCurrentClient();
+}
+
+// The window rule: the desktop's script object, made at the first call, so
+// every answer refers to one object.
+ZEM::CDesktop* ZslNative_CClientWrap_GetDesktop(CBindCall& p_rxCall)
+{
+    CClient* pxMode = WrapModeFor("GetDesktop");
+    ZEM::CDesktop* pxDesktop = pxMode != nullptr ? pxMode->GetDesktop() : nullptr;
+    if (pxMode != nullptr && pxDesktop == nullptr) {
+        ZEM::LogPrint(kpkWrapChannel, kiLogWarn, "GetDesktop: the mode has no desktop");
+    }
+    if (pxDesktop != nullptr) {
+        // Without the class the answer is a wrapper of its own.
+        (void)bnd::ShowDesktop(*pxDesktop, p_rxCall.GetProcess());
+    }
+    return pxDesktop;
 }
 
 CObjSelection* ZslNative_CClientWrap_GetSelection()

@@ -5,9 +5,12 @@
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
 #include "bndEvtInterface.h"
+// The mode's consoles, to look at them.
+#include "../../client/app/src/clnModeConsoles.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnCurEvtInterface.h"
+#include "clnApp/clnDesktop.h"
 #include "clnApp/clnScriptRegistrar.h"
 #include "clnApp/clnUserProfile.h"
 #include "testing/tlConfigFolders.h"
@@ -16,6 +19,7 @@
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "zem/zemProfilerHook.h"
+#include "wefa/wefaWindowMgr.h"
 #include "zsl/zslScriptMethod.h"
 #include "zsl/zslScriptPath.h"
 #include "zsl/zslValue.h"
@@ -86,6 +90,28 @@ struct SvcMode : CClient
     int32_t GetLocalPlayerID() const override { return 5; }
     ZEM::CPlayerSlotID GetPlayerSlotID() const override { return ZEM::CPlayerSlotID::First(); }
     int32_t m_iKind;
+};
+
+// An application whose UI manager gives the mode a native desktop.
+struct SvcDesktopHost : ZEM::IDesktopHost, cln::IModeUIHooks
+{
+    bool HasMode() override { return true; }
+    void CallScriptMethod(CClassInstance*, int32_t, const std::vector<int32_t>&) override {}
+    Vesk::CDebugHelper* GetDebugHelper() override { return nullptr; }
+    void SetVideoActive(bool) override {}
+    bool IsVideoActive() override { return false; }
+    void SetVideoFadeTime(double) override {}
+    void SwitchVideo(const char*, bool) override {}
+    const YStr& GetDataRoot() override { return m_sRoot; }
+    YStr GetDocumentsFolder() override { return m_sRoot; }
+    bool StartCapture(const char*, int32_t) override { return false; }
+    void StopCapture() override {}
+    bool SaveScreenShot(const char*) override { return false; }
+    ZEM::IDesktopHost& GetDesktopHost() override { return *this; }
+    void CreateMiniMap() override {}
+    void DestroyMiniMap() override {}
+    void SetMiniMapEditorMode(int32_t) override {}
+    YStr m_sRoot;
 };
 
 // A profiler library whose record writes nothing but says so.
@@ -231,6 +257,24 @@ class CGameInst inherit IEvtInterface
         xCam.FromString(CClientWrap.GetCamera().ToString());
         xCam.FOV() = 0.5;
         CClientWrap.SetCamera(xCam);
+    endproc
+    export static proc void Desktop()
+        var ^CDesktop pxA = CClientWrap.GetDesktop();
+        var ^CDesktop pxB = CClientWrap.GetDesktop();
+        B("desktop", pxA != null);
+        B("same", pxA == pxB);
+        CClientWrap.LogInfo("S", "width " + pxB.GetWidth().ToString());
+        pxA.Delete();
+    endproc
+    export static proc void Shells()
+        CClientWrap.SwitchServerShell();
+        CClientWrap.SwitchClientShell();
+    endproc
+    export static proc void ClientShell()
+        CClientWrap.SwitchClientShell();
+    endproc
+    export static proc void NoDesktop()
+        B("none", CClientWrap.GetDesktop() == null);
     endproc
     export static proc void ProfilingOutside()
         B("start", CClientWrap.ProfilingStart());
@@ -466,6 +510,86 @@ TEST_F(BndClientWrapServices, GettersHandOutTheModeTheSelectionAndTheApplication
     EXPECT_FLOAT_EQ(xCamera.m_fFov, 0.5f) << "SetCamera copies the script's record";
     EXPECT_FLOAT_EQ(xCamera.m_vEye.y, 9.0f) << "the record was read from the application's camera";
     xMode.Shutdown();
+}
+
+// The native desktop gets one script object, at the first call; every
+// answer refers to it, a script cannot delete the mode's desktop, and the
+// object goes before the script process.
+TEST_F(BndClientWrapServices, GetDesktopRefersToOneScriptObjectOfTheModesDesktop)
+{
+    SvcDesktopHost xUI;
+    CClient::SetUIHooks(&xUI);
+    {
+        SvcMode xMode(CClient::kiKindGame);
+        ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+        ZEM::CDesktop* pxDesktop = xMode.GetDesktop();
+        ASSERT_NE(pxDesktop, nullptr);
+        pxDesktop->SetSize(640, 480);
+        EXPECT_EQ(pxDesktop->GetScriptObject(), nullptr) << "none made at start-up";
+
+        EXPECT_EQ(Run(xMode, "Desktop"), (SvcLines{"desktop 1", "same 1", "width 640"}));
+        ASSERT_NE(pxDesktop->GetScriptObject(), nullptr);
+        CClassInstance* pxObject = pxDesktop->GetScriptObject()->GetScriptInstance();
+        ASSERT_NE(pxObject, nullptr);
+        EXPECT_STREQ(pxObject->GetName().c_str(), "CDesktop");
+        EXPECT_TRUE(tltest::CLogCapture::Has("the mode's desktop is not deleted by a script"));
+        EXPECT_EQ(xMode.GetDesktop(), pxDesktop);
+
+        Run(xMode, "Desktop");
+        EXPECT_EQ(pxDesktop->GetScriptObject()->GetScriptInstance(), pxObject) << "made once";
+        xMode.Shutdown();
+        EXPECT_EQ(pxDesktop->GetScriptObject(), nullptr) << "gone with the scripts";
+    }
+    CClient::SetUIHooks(nullptr);
+}
+
+TEST_F(BndClientWrapServices, GetDesktopOfAModeWithoutDesktopIsNull)
+{
+    SvcMode xMode(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+    ASSERT_EQ(xMode.GetDesktop(), nullptr);
+    EXPECT_EQ(Run(xMode, "NoDesktop"), SvcLines{"none 1"});
+    EXPECT_TRUE(tltest::CLogCapture::Has("GetDesktop: the mode has no desktop"));
+    xMode.Shutdown();
+}
+
+// The scripts switch the mode's own consoles on its desktop: the client
+// console replaces the shown server console on top with the focus, and
+// switching it again gives the focus back to where it was before.
+TEST_F(BndClientWrapServices, SwitchClientShellReplacesTheServerConsoleAndGivesTheFocusBack)
+{
+    SvcDesktopHost xUI;
+    CClient::SetUIHooks(&xUI);
+    {
+        SvcMode xMode(CClient::kiKindGame);
+        ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+        Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+        Weve::CWindow* pxDesktop = xMode.GetDesktopWindow();
+        ASSERT_NE(pxDesktop, nullptr);
+        pxDesktop->SetVisible(true);
+        auto* pxOther = new Weve::CWindow();
+        pxDesktop->AddChild(pxOther);
+        pxOther->SetCanReceiveFocus(true);
+        pxOther->SetVisible(true);
+        rxMgr.BringWindowToTop(pxOther->GetHandle(), true);
+        ASSERT_EQ(rxMgr.GetFocusWindow(), pxOther);
+        cln::CClientConsole* pxClient = xMode.GetConsoles().GetClientConsole();
+        cln::CServerConsole* pxServer = xMode.GetConsoles().GetServerConsole();
+        ASSERT_TRUE(pxClient != nullptr && pxServer != nullptr);
+
+        Run(xMode, "Shells");
+        EXPECT_FALSE(pxServer->IsShown() || pxServer->GetAlwaysOnTop());
+        EXPECT_TRUE(pxClient->IsShown() && pxClient->GetAlwaysOnTop());
+        EXPECT_EQ(pxDesktop->GetChildWindow(pxDesktop->NumChildWindows() - 1), pxClient) << "on top";
+        const Weve::CWindow* pkFocus = rxMgr.GetFocusWindow();
+        EXPECT_TRUE(pkFocus != nullptr && (pkFocus == pxClient || pkFocus->IsDescendantOf(pxClient->GetHandle())));
+
+        Run(xMode, "ClientShell");
+        EXPECT_FALSE(pxClient->IsShown() || pxClient->GetAlwaysOnTop());
+        EXPECT_EQ(rxMgr.GetFocusWindow(), pxOther) << "the focus before the server console showed";
+        xMode.Shutdown();
+    }
+    CClient::SetUIHooks(nullptr);
 }
 
 }  // namespace

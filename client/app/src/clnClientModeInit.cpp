@@ -96,6 +96,7 @@ void CClient::InitAtmo()
 
 void CClient::ReleaseWindowScripts()
 {
+    DropNativeDesktopScript();
     if (m_pxWindowScripts == nullptr) {
         return;
     }
@@ -128,6 +129,18 @@ void CClient::CreateNativeDesktop(const char* p_pkWhy)
     m_iNativeDesktop = ZEM::WindowOfDesktop(m_pxDesktop)->GetHandle();
     ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "Class %s %s: the mode uses the native desktop",
                   kpkModeInitDesktopClass, p_pkWhy);
+}
+
+// A script object the bindings gave the native desktop belongs to the
+// script process: it goes before the process does.
+void CClient::DropNativeDesktopScript()
+{
+    Weve::CWindow* pxWindow = m_iNativeDesktop != 0 && Weve::CWindowMgr::Exists()
+                                  ? Weve::CWindowMgr::Get().GetWindow(m_iNativeDesktop)
+                                  : nullptr;
+    if (pxWindow != nullptr && pxWindow->GetScriptObject() != nullptr) {
+        pxWindow->HoldScriptObject(nullptr);
+    }
 }
 
 void CClient::DeleteNativeDesktop()

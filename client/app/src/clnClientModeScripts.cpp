@@ -43,6 +43,7 @@ bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
     ModeScriptsTrace(p_bTrace, "Client CClient create");
     m_bTrace = p_bTrace;
     m_xScripts.SetTrace(p_bTrace);
+    DropNativeDesktopScript();
     m_pxDesktopInst = nullptr;
     m_pxDesktop = nullptr;
     if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||

@@ -285,6 +285,7 @@ private:
     void CreateDesktop();
     void CreateNativeDesktop(const char* p_pkWhy);
     void DeleteNativeDesktop();
+    void DropNativeDesktopScript();
     void ReleaseWindowScripts();
     void ClearDesktop();
     // The main instance hears the events when its class derives from
