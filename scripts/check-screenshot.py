@@ -277,10 +277,13 @@ def check_shadow(width, height, pixels):
 # their textures as they come out under the level's blue distance haze, each
 # far from the terrain's greens and sands, the sea and the sky, as
 # (r, g, b) -> bool. The roof's red-brown tiles turn mauve (green below both
-# red and blue), the unit's coat stays a deep blue (the sky has more green).
+# red and blue), the unit's coat stays a deep blue (the sky has more green),
+# its banner's yellow keeps far less blue than red and green (the sand has
+# nearly as much).
 OBJECT_KINDS = {
     "roof": lambda r, g, b: g + 10 <= r and g + 10 <= b,
     "coat": lambda r, g, b: b >= g + 75 and b >= r + 100,
+    "banner": lambda r, g, b: r >= b + 50 and g >= b + 45,
 }
 OBJECT_MIN_COLOURS = 8
 

@@ -39,14 +39,16 @@ class ObjectRegionTest(unittest.TestCase):
             return check.check_object(SIZE, SIZE, pixels, check.parse_object(region))
 
     def test_each_kind_is_found_in_its_patch_and_not_in_grass(self):
-        # As the haze leaves them; grass and the sky's blue are neither.
-        colours = {"roof": (128, 106, 128), "coat": (74, 107, 199)}
+        # As the haze leaves them; grass, the sky's blue and the beach's
+        # sand are neither.
+        colours = {"roof": (128, 106, 128), "coat": (74, 107, 199), "banner": (192, 188, 126)}
         for kind, colour in colours.items():
             with self.subTest(kind=kind):
                 self.assertTrue(self.run_check(picture(colour), f"0,0,32,32,{kind},64"))
                 self.assertFalse(self.run_check(picture(colour), f"0,0,32,32,{kind},65"))
                 self.assertFalse(self.run_check(picture(None), f"0,0,32,32,{kind},1"))
                 self.assertFalse(self.run_check(picture((118, 170, 231)), f"0,0,32,32,{kind},1"))
+                self.assertFalse(self.run_check(picture((188, 198, 180)), f"0,0,32,32,{kind},1"))
 
     def test_the_rectangle_excludes_its_right_and_bottom_edges(self):
         # The patch's column 8..15 and rows 8..15: a region ending at 9

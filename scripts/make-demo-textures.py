@@ -250,7 +250,8 @@ def minimap_ping(u, v):
 # The demo's objects: the building's plaster walls (lit and shaded sides),
 # roof tiles, bark, window glass, the tree crown's leaf and the chimney's
 # dark smoke puff (also in the pre-multiplied form "_pm" the particle renderer
-# asks for), the unit's coat, head and legs.
+# asks for), the unit's coat, head and legs and its banner (yellow with a
+# red band, so its front and back show in the objects shot).
 def plaster(r, g, b):
     def shade(u, v):
         k = 0.8 if int(v * 64) % 16 == 0 or int(u * 64) % 32 == 0 else 1.0
@@ -277,6 +278,10 @@ def smoke_puff(premultiplied):
     return shade
 
 
+def banner(u, v):
+    return (200, 40, 30, 255) if 0.4 < v < 0.6 else (240, 200, 40, 255)
+
+
 def object_textures(root):
     objects = os.path.join(root, "Objects")
     write_tga(os.path.join(objects, "demo_wall.tga"), picture(plaster(232, 212, 170)))
@@ -290,6 +295,7 @@ def object_textures(root):
     write_tga(os.path.join(objects, "demo_unit_coat.tga"), picture(plaster(40, 70, 200)))
     write_tga(os.path.join(objects, "demo_unit_head.tga"), picture(plaster(230, 180, 140)))
     write_tga(os.path.join(objects, "demo_unit_legs.tga"), picture(plaster(70, 50, 40)))
+    write_tga(os.path.join(objects, "demo_unit_banner.tga"), picture(banner))
 
 
 def main():

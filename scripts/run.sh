@@ -162,11 +162,13 @@ for i in "${!shots[@]}"; do
     [0-9][0-9]-minimap) args+=(--minimap-layers) ;;
     esac
     # The demo's building and walker (testing/peer/TlDemoObjects.cpp) before
-    # the start camera: the roof's tiles and the walker's coat where they
-    # stand, and the chimney's smoke among the particles drawn.
+    # the start camera: the roof's tiles, the walker's coat and its cloth
+    # banner where they stand, and the chimney's smoke among the particles
+    # drawn.
     case $name in
     [0-9][0-9]-objects)
-        args+=(--object 430,195,500,235,roof,300 --object 382,228,402,262,coat,100)
+        args+=(--object 430,195,500,235,roof,300 --object 382,228,402,262,coat,100
+            --object 366,218,386,242,banner,60)
         objects_drawn=$(sed -n 's/.*\(objects listed: [0-9]*, particle sources drawn: [0-9]*, particles drawn: [0-9]*\).*/\1/p' \
             <<<"${shot_lines[$i]:-}")
         particles=$(sed -n 's/.*, particles drawn: \([0-9]*\).*/\1/p' <<<"$objects_drawn")

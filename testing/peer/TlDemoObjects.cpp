@@ -273,16 +273,22 @@ ObjBytes BuildingCrown()
     return xOut.Bytes();
 }
 
-// Drifting smoke from the chimney's top: 32 slots living 4 s and rising
-// (negative gravity), slowly turning; size 14 gives puffs of about 7 pixels
-// at the start camera's distance of 200 in an 800-pixel-wide view.
+// Smoke from the chimney's top through the parametric source (kind 3):
+// 32 slots living about 4 s, rising (negative gravity) straight up from a
+// disc of 0.6, growing and fading in and out; size 12 gives puffs of about
+// 6 pixels at the start camera's distance of 200 in an 800-pixel-wide view.
 ObjBytes BuildingSmoke()
 {
+    constexpr uint32_t kiFadeAlpha = 0x4000;
     CObjPayloadBytes xOut;
-    xOut.Head(2, kiCompFlags, 0).U32(0).F32(5.0f).F32(2.0f).F32(15.5f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+    xOut.Head(2, kiCompFlags, 0).U32(3).F32(5.0f).F32(2.0f).F32(15.5f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+    // Radius, cone angle (0: straight up), speed; slots.
     xOut.F32(0.6f).F32(0.0f).F32(1.0f).U32(32).U32(0).Str("smoke");
     xOut.U32(1).U8(static_cast<uint8_t>(BS_Smoke)).U8(0).U8(0).U8(0).U8(0).U16(0).U8(127).U8(127);
-    xOut.U32(5).F32(14.0f).F32(0.0f).F32(4.0f).F32(-3.0f).F32(0.3f);
+    // Size, lifetime, rotation, gravity, size jitter, drag, flags, fade in,
+    // fade out, frame speed, lifetime jitter, growth per second.
+    xOut.U32(12).F32(12.0f).F32(4.0f).F32(0.3f).F32(-3.0f).F32(0.3f).F32(0.0f).U32(kiFadeAlpha);
+    xOut.F32(0.15f).F32(0.5f).F32(1.0f).F32(0.2f).F32(3.0f);
     return xOut.Bytes();
 }
 
@@ -307,7 +313,60 @@ enum EUnitSlot : uint16_t
     US_Coat,
     US_Head,
     US_Legs,
+    US_Banner,
+    US_Trail,
 };
+
+// The banner: a grid of 4 x 3 vertices in the plane y = 0 beside the head,
+// 3 wide and 4 high, its top row pinned to the pole (cloth flag byte bit
+// 0), the rest free; 8-byte cloth records (position word, flags, u, v).
+constexpr int32_t kiBannerColumns = 4;
+constexpr int32_t kiBannerRows = 3;
+constexpr float kfBannerLeft = 1.9f;
+constexpr float kfBannerTop = 13.0f;
+
+ObjBytes UnitBanner()
+{
+    const SBox kxBox{{kfBannerLeft, -0.5f, kfBannerTop - 4.0f}, {kfBannerLeft + 3.0f, 0.5f, kfBannerTop}};
+    CObjPayloadBytes xOut;
+    xOut.Head(9, kiCompFlags, 0).Matrix().U32(0);
+    xOut.F32(kxBox.m_xLo.x).F32(kxBox.m_xLo.y).F32(kxBox.m_xLo.z);
+    xOut.F32(kxBox.m_xHi.x).F32(kxBox.m_xHi.y).F32(kxBox.m_xHi.z).U32(1);
+    for (uint32_t w = 0; w < 6; ++w) {
+        xOut.U32(0);
+    }
+    constexpr uint32_t kiTriangles = 2 * (kiBannerColumns - 1) * (kiBannerRows - 1);
+    xOut.U32(kiBannerColumns * kiBannerRows).U32(kiTriangles).U32(0);
+    for (int32_t r = 0; r < kiBannerRows; ++r) {
+        for (int32_t c = 0; c < kiBannerColumns; ++c) {
+            const float fU = static_cast<float>(c) / (kiBannerColumns - 1);
+            const float fV = static_cast<float>(r) / (kiBannerRows - 1);
+            PackedPosition(xOut, {kfBannerLeft + 3.0f * fU, 0.0f, kfBannerTop - 4.0f * fV}, kxBox);
+            xOut.U8(r == 0 ? 1 : 0).U8(static_cast<uint8_t>(std::lround(255.0f * fU)));
+            xOut.U8(static_cast<uint8_t>(std::lround(255.0f * fV)));
+        }
+    }
+    for (int32_t r = 0; r + 1 < kiBannerRows; ++r) {
+        for (int32_t c = 0; c + 1 < kiBannerColumns; ++c) {
+            const auto iAt = [](int32_t p_iR, int32_t p_iC) {
+                return static_cast<uint16_t>(p_iR * kiBannerColumns + p_iC);
+            };
+            xOut.U16(iAt(r, c)).U16(iAt(r, c + 1)).U16(iAt(r + 1, c + 1));
+            xOut.U16(iAt(r, c)).U16(iAt(r + 1, c + 1)).U16(iAt(r + 1, c));
+        }
+    }
+    return xOut.U16(US_Banner).Bytes();
+}
+
+// A speed line from the top of the head: 1.5 wide, points living 0.6 s,
+// drawn with the trail material (one atlas cell).
+ObjBytes UnitSpeedLine()
+{
+    CObjPayloadBytes xOut;
+    xOut.Head(0xE, kiCompFlags, 0).F32(0.0f).F32(0.0f).F32(10.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+    xOut.F32(1.5f).F32(0.6f).U8(255);
+    return xOut.U8(static_cast<uint8_t>(US_Trail)).U8(1).U8(1).U8(0).U8(1).Bytes();
+}
 
 }  // namespace
 
@@ -341,20 +400,26 @@ ObjBytes DemoUnitFile()
     UnitBone(xSkeleton, 0, {0.0f, 0.0f, 4.0f}, 2);
     UnitBone(xSkeleton, 1, {-0.9f, 0.0f, 0.0f}, 0);
     UnitBone(xSkeleton, 2, {0.9f, 0.0f, 0.0f}, 0);
-    const SBox kxBox{{-1.6f, -1.0f, 0.0f}, {1.6f, 1.0f, 10.0f}};
+    const SBox kxBox{{-1.6f, -1.0f, 0.0f}, {kfBannerLeft + 3.0f, 1.0f, kfBannerTop + 0.4f}};
     CDemoMesh xMesh(kxBox);
     xMesh.Box({{-1.6f, -1.0f, 4.0f}, {1.6f, 1.0f, 8.4f}}, US_Coat, US_Coat, US_Coat, 0);
     xMesh.Box({{-0.8f, -0.8f, 8.4f}, {0.8f, 0.8f, 10.0f}}, US_Head, US_Head, US_Head, 0);
     xMesh.Box({{-1.5f, -0.6f, 0.0f}, {-0.3f, 0.6f, 4.0f}}, US_Legs, US_Legs, US_Legs, 1);
     xMesh.Box({{0.3f, -0.6f, 0.0f}, {1.5f, 0.6f, 4.0f}}, US_Legs, US_Legs, US_Legs, 2);
+    // The banner's pole, on the hips.
+    xMesh.Box({{1.7f, -0.1f, 4.0f}, {kfBannerLeft, 0.1f, kfBannerTop + 0.4f}}, US_Legs, US_Legs, US_Legs, 0);
     const std::vector<SDemoMaterial> kvxMaterials = {
         {kiMatPlain, kiSecondPlain, "Objects/demo_unit_coat.tga"},
         {kiMatPlain, kiSecondPlain, "Objects/demo_unit_head.tga"},
         {kiMatPlain, kiSecondPlain, "Objects/demo_unit_legs.tga"},
+        {kiMatPlain, kiSecondPlain, "Objects/demo_unit_banner.tga"},
+        {kiMatSmoke, kiSecondPlain, "Objects/demo_smoke.tga"},
     };
     return tltest::ObjFileBytes(1, 0, "demo_unit",
                                 {{"GOco", 1, xSkeleton.Bytes()},
                                  {"GOco", 6, xMesh.Payload(true)},
+                                 {"GOco", 4, UnitBanner()},
+                                 {"GOco", 2, UnitSpeedLine()},
                                  {"GOma", 2, MaterialPayload(kvxMaterials)},
                                  {"GObb", 1, BoxPayload(kxBox)}});
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The demo's own object descriptions: a building (walls, roof, chimney and a
 // tree trunk as one mesh, windows as a translucent mesh, a bill-cloud tree
-// crown, a smoke source on the chimney and a link point on the ridge) and a
-// unit (a three-bone skeleton, a skinned body with two legs, and a looping
-// walk of eight frames). Textures: scripts/make-demo-textures.py.
+// crown, a parametric smoke source on the chimney and a link point on the
+// ridge) and a unit (a three-bone skeleton, a skinned body with two legs and a pole, a
+// cloth banner on the pole, a speed line from its head, and a looping walk
+// of eight frames). Textures: scripts/make-demo-textures.py.
 #include "testing/tlObjDescWriter.h"
 
 #include <cstdint>

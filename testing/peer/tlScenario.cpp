@@ -47,7 +47,8 @@ const std::vector<SVerbRule>& VerbRules()
         {"time-state", {}, 0, {"time"}, {"rate"}},
         {"game-start", {}, 0, {}, {}},
         {"demo-log", {}, 0, {}, {}},
-        {"object", {}, 0, {"name", "owner", "at"}, {"class", "gfx", "type"}},
+        {"object", {}, 0, {"name", "owner", "at"}, {"class", "gfx", "type", "handle"}},
+        {"object-anim", {}, 0, {"handle", "anim", "frames"}, {"speed"}},
         {"sound-event", {}, 0, {"name", "file"}, {}},
         {"forest-size", {}, 0, {"size"}, {}},
         {"forest-cell", {}, 0, {"cell"}, {}},
@@ -167,6 +168,20 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
                              return (p_cChar >= 'A' && p_cChar <= 'Z') || (p_cChar >= '0' && p_cChar <= '9');
                          });
         return bOk ? "" : "type: four capitals expected: " + p_krValue;
+    }
+    if (p_krKey == "handle") {
+        return ScenarioInt(p_krValue, 1, kiScenarioMaxHandle, iValue) ? "" : "handle: 1..65535 expected: " + p_krValue;
+    }
+    if (p_krKey == "anim") {
+        return ScenarioInt(p_krValue, 0, 255, iValue) ? "" : "anim: 0..255 expected: " + p_krValue;
+    }
+    if (p_krKey == "frames") {
+        return ScenarioInt(p_krValue, 1, 4096, iValue) ? "" : "frames: 1..4096 expected: " + p_krValue;
+    }
+    if (p_krKey == "speed") {
+        // The record carries the speed in 16 bits of 0.01.
+        const bool bOk = ScenarioFloat(p_krValue, fValue) && fValue > 0.0 && fValue <= 655.0;
+        return bOk ? "" : "speed: frames per second above 0 up to 655 expected: " + p_krValue;
     }
     if (p_krKey == "count") {
         return ScenarioInt(p_krValue, 1, 64, iValue) ? "" : "count: 1..64 expected: " + p_krValue;

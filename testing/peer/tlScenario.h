@@ -20,10 +20,16 @@
 //   game-start                         "SGameCmd" 19
 //   demo-log                           "SGameCmd" 48: the benchmark flight
 //   object name=<name> owner=<id> at=x,y,z [class=<id>] [gfx=set,entry]
-//          [type=<code>]               "SGObjCmd" 0; the class id is the
+//          [type=<code>] [handle=<h>]  "SGObjCmd" 0; the class id is the
 //                                      class's place in the client's class
 //                                      files (none: -1); the type code
-//                                      (BLDG, CHTR, ...) none when absent
+//                                      (BLDG, CHTR, ...) none when absent;
+//                                      h the server handle (0 without it)
+//   object-anim handle=<h> anim=<i> frames=<n> [speed=<fps>]
+//                                      "SGObjCmd" 13: a batch of one entry
+//                                      whose change record loops animation
+//                                      i of the object's graphic entry over
+//                                      frames 0..n-1 (speed 25 without it)
 //   sound-event name=<event> file=<wav>
 //                                      "SSound" 0: a table of one global
 //                                      event playing the sound file
@@ -57,6 +63,7 @@ inline constexpr std::array<const char*, 6> kapkScenarioPhases = {"map", "world"
 inline constexpr int32_t kiScenarioMaxWaitMs = 600000;
 // A class id far above any demo class list, low enough to catch a typo.
 inline constexpr int32_t kiScenarioMaxClassId = 4095;
+inline constexpr int32_t kiScenarioMaxHandle = 65535;
 inline constexpr size_t kiScenarioMaxLines = 10000;
 inline constexpr size_t kiScenarioMaxLineBytes = 1024;
 

@@ -6,13 +6,16 @@
 #include "yem/yPathFuncs.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdGame.h"
+#include "zem/zemAnimCtrlNet.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
+#include "zem/zemCmdObjBatch.h"
 #include "zem/zemCmdWorld.h"
 #include "zem/zemIdiObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemSoundEvent.h"
+#include "zem/zemUpdateFlags.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdScape.h"
 
@@ -56,6 +59,8 @@ public:
         m_xGuid = CGuid(sText.c_str());
     }
     void SetClassIndex(int32_t p_iClassId) { m_iClassID = p_iClassId; }
+    // The object's form carries its server handle in this field.
+    void SetSrvHandle(int32_t p_iHandle) { m_iAux144 = p_iHandle; }
     void SetGfx(int32_t p_iSet, int32_t p_iEntry)
     {
         m_iSet = p_iSet;
@@ -196,7 +201,49 @@ bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
         const std::vector<double> vfGfx = StepVec(p_krStep, "gfx", 2);
         xObj.SetGfx(static_cast<int32_t>(vfGfx[0]), static_cast<int32_t>(vfGfx[1]));
     }
+    const auto itHandle = p_krStep.m_xKeys.find("handle");
+    if (itHandle != p_krStep.m_xKeys.end()) {
+        xObj.SetSrvHandle(StepInt(itHandle->second));
+    }
     return ZEM::BuildSGObjCmd0(po_rxMsg, xObj);
+}
+
+// Keeps the one batch the shared batch writer sends.
+class CScenarioBatchTaker : public ZEM::CObjBatchSender
+{
+public:
+    explicit CScenarioBatchTaker(CEvtPointer& po_rxMsg) : m_rxMsg(po_rxMsg) {}
+    bool SendObjBatch(const CEvtPointer& p_krBlock) override
+    {
+        m_rxMsg = p_krBlock;
+        ++m_iSent;
+        return true;
+    }
+    int32_t Sent() const { return m_iSent; }
+
+private:
+    CEvtPointer& m_rxMsg;
+    int32_t m_iSent = 0;
+};
+
+// The change record holds the animation section only; the batch time 0 puts
+// the loop's start in the client's past, so it plays at once.
+bool BuildObjectAnim(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    Vesk::CAnimCtrl xCtrl;
+    const float fSpeed = static_cast<float>(StepFloat(p_krStep, "speed", Vesk::CAnimCtrl::kfDefaultSpeed));
+    xCtrl.AddBaseAnim(StepInt(p_krStep.m_xKeys.at("anim")), 0, StepInt(p_krStep.m_xKeys.at("frames")), Vesk::kiAnimLoop,
+                      -1.0, fSpeed);
+    bool bWritten = false;
+    const auto xRecord = [&xCtrl, &bWritten](YArc& p_rxArc) {
+        uint32_t dwMask = ZEM::UF_Anim;
+        ::DoYArc(p_rxArc, dwMask);
+        bWritten = ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, 0.0);
+    };
+    ZEM::CObjUpdateBatch xBatch;
+    CScenarioBatchTaker xTaker(po_rxMsg);
+    const uint32_t iHandle = static_cast<uint32_t>(StepInt(p_krStep.m_xKeys.at("handle")));
+    return xBatch.AddEntry(iHandle, xRecord, 0, xTaker) && xBatch.Flush(xTaker) && bWritten && xTaker.Sent() == 1;
 }
 
 bool BuildTimeState(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
@@ -280,6 +327,8 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioDemoLog);
     } else if (krVerb == "object") {
         bBuilt = BuildObject(p_krStep, po_rxMsg);
+    } else if (krVerb == "object-anim") {
+        bBuilt = BuildObjectAnim(p_krStep, po_rxMsg);
     } else if (krVerb == "sound-event") {
         bBuilt = BuildSoundEvent(p_krStep, po_rxMsg);
     } else if (krVerb == "forest-size") {

@@ -116,7 +116,7 @@ TEST_F(DemoObjectsTest, TheUnitsWalkDrivesItsSkeletonOnly)
     ASSERT_GE(iWalk, 0);
     EXPECT_EQ(Errors(), 0) << testing::PrintToString(tltest::CLogCapture::Lines());
     const CGeneralObject& krUnit = Entry(iUnit);
-    EXPECT_EQ(Types(krUnit), (std::vector<uint32_t>{5, 0x80000000u}));
+    EXPECT_EQ(Types(krUnit), (std::vector<uint32_t>{5, 0x80000000u, 9, 0xE}));
     EXPECT_EQ(uint32_t{reinterpret_cast<const SSkeletonRec*>(krUnit.Component(0))->m_iBoneCount}, 3u);
     EXPECT_EQ(m_xMgr.GetAnim(iWalk)->m_iFrameCount, uint32_t(tlpeer::kiDemoWalkFrames));
 
@@ -142,6 +142,70 @@ TEST_F(DemoObjectsTest, TheUnitsWalkDrivesItsSkeletonOnly)
     ASSERT_EQ(krRunning.m_vpkTracks.size(), 1u);
     EXPECT_EQ(krRunning.m_vpkTracks[0], SelfRelPtr::GetItem4(m_xMgr.GetAnim(iWalk)->m_xComponents, 0)->Get());
     EXPECT_EQ(krUnit.m_xBindings.At<CGFXAnimBinding>(0)->m_xTracks.At<STrackRef>(1)->m_xAnim.Get(), nullptr);
+}
+
+// The banner hangs from its top row: only those vertices are pinned, every
+// triangle names a vertex of the grid (the cloth's mesh writer draws
+// nothing otherwise), and its texture corners span the picture.
+TEST_F(DemoObjectsTest, TheUnitsBannerIsAClothPinnedAlongItsTop)
+{
+    tltest::CLogCapture xLog;
+    const int32_t iUnit = Load("unit.god", tlpeer::DemoUnitFile());
+    ASSERT_GE(iUnit, 0);
+    EXPECT_EQ(Errors(), 0) << testing::PrintToString(tltest::CLogCapture::Lines());
+    const CGeneralObject& krUnit = Entry(iUnit);
+    const auto& krBanner = *reinterpret_cast<const SClothRec*>(krUnit.Component(2));
+    const auto* pkGeom = krBanner.m_xTail.m_xGeom.As<SGeomBlock>();
+    ASSERT_NE(pkGeom, nullptr);
+    ASSERT_EQ(uint32_t{pkGeom->m_iSubCount}, 1u);
+    const SClothSub& krSub = *pkGeom->m_xSubs.At<SClothSub>(0);
+    ASSERT_EQ(uint32_t{krSub.m_iVertexCount}, 12u);
+    ASSERT_EQ(int32_t{krSub.m_xTriangles.m_iCount}, 12);
+    const uint8_t* pkRec = krSub.m_xVertices.Get();
+    ASSERT_NE(pkRec, nullptr);
+    for (uint32_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(pkRec[8 * i + 5] & 1u, i < 4 ? 1u : 0u) << "vertex " << i;
+    }
+    EXPECT_EQ(pkRec[8 * 0 + 6], 0);
+    EXPECT_EQ(pkRec[8 * 11 + 6], 255);
+    EXPECT_EQ(pkRec[8 * 11 + 7], 255);
+    for (int32_t t = 0; t < 12; ++t) {
+        uint16_t aiTri[3];
+        std::memcpy(aiTri, krSub.m_xTriangles.Item(t, 6), sizeof aiTri);
+        for (const uint16_t iV : aiTri) {
+            EXPECT_LT(iV, 12u);
+        }
+    }
+    // Slot 3 (the banner's picture) of five materials.
+    uint16_t iSlot = 0;
+    std::memcpy(&iSlot, pkGeom->m_xMaterialSlots.At<uint16_t>(0), sizeof iSlot);
+    EXPECT_EQ(iSlot, 3);
+    EXPECT_EQ(int32_t{krUnit.m_xMaterials.As<SMaterialList>()->m_xIndices.m_iCount}, 5);
+
+    // The speed line: width and lifetime, drawn with slot 4 (the trail).
+    const auto& krLine = *reinterpret_cast<const SSpeedLineRec*>(krUnit.Component(3));
+    float afWords[2];
+    std::memcpy(afWords, krLine.m_aiWords, sizeof afWords);
+    EXPECT_EQ(afWords[0], 1.5f);
+    EXPECT_EQ(afWords[1], 0.6f);
+    EXPECT_EQ(krLine.m_xVariant.m_aiByte[0], 4);
+    EXPECT_EQ(int32_t{krUnit.m_iSpeedLines}, 1);
+}
+
+// The chimney's smoke is the parametric source with all its parameters.
+TEST_F(DemoObjectsTest, TheBuildingsSmokeIsTheParametricSource)
+{
+    const int32_t iId = Load("building.god", tlpeer::DemoBuildingFile());
+    ASSERT_GE(iId, 0);
+    const auto& krSmoke = *reinterpret_cast<const SParticleRec*>(Entry(iId).Component(3));
+    EXPECT_EQ(uint32_t{krSmoke.m_xEmitter.m_iKind}, 3u);
+    ASSERT_EQ(int32_t{krSmoke.m_xTail.m_xParams.m_iCount}, 12);
+    uint32_t iFlags = 0;
+    float fGravity = 0.0f;
+    std::memcpy(&iFlags, krSmoke.m_xTail.m_xParams.Item(6, 4), sizeof iFlags);
+    std::memcpy(&fGravity, krSmoke.m_xTail.m_xParams.Item(3, 4), sizeof fGravity);
+    EXPECT_EQ(iFlags, 0x4000u);  // fade the alpha only
+    EXPECT_LT(fGravity, 0.0f);   // rising
 }
 
 // What the demo's set writer saves: the bank with both objects, the walk

@@ -5,20 +5,24 @@
 #include "tlScenarioPlayer.h"
 #include "yem/yArc.h"
 #include "yem/yFourCC.h"
+#include "zem/zemAnimCtrlNet.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
+#include "zem/zemCmdObjBatch.h"
 #include "zem/zemCmdWorld.h"
 #include "zem/zemIdiObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemSoundEventMgr.h"
+#include "zem/zemUpdateFlags.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdScape.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -104,6 +108,14 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "object name=Rock owner=1 at=1,1,1 gfx=0,1.5\n" + kTail, "line 2: gfx: set,entry expected: 0,1.5"},
         {kHead + "object name=Rock owner=1 at=1,1,1 class=4096\n" + kTail,
          "line 2: class: class id 0..4095 expected: 4096"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 handle=0\n" + kTail, "line 2: handle: 1..65535 expected: 0"},
+        {kHead + "object-anim handle=7 anim=0\n" + kTail, "line 2: missing key frames for object-anim"},
+        {kHead + "object-anim handle=7 anim=256 frames=8\n" + kTail, "line 2: anim: 0..255 expected: 256"},
+        {kHead + "object-anim handle=7 anim=0 frames=0\n" + kTail, "line 2: frames: 1..4096 expected: 0"},
+        {kHead + "object-anim handle=7 anim=0 frames=8 speed=0\n" + kTail,
+         "line 2: speed: frames per second above 0 up to 655 expected: 0"},
+        {kHead + "object-anim handle=7 anim=0 frames=8 speed=700\n" + kTail,
+         "line 2: speed: frames per second above 0 up to 655 expected: 700"},
         {kHead + "sequence name=../x.seq\n" + kTail, "line 2: name: plain name expected: ../x.seq"},
         {kHead + "sequence name=a.seq restore-camera=2\n" + kTail, "line 2: restore-camera: 0 or 1 expected: 2"},
         {kHead + "require-log\n" + kTail, "line 2: require-log needs a text"},
@@ -135,8 +147,29 @@ public:
                ::DoYArc(p_rxArc, m_iGfxEntry).IsOpen();
     }
 
+    int32_t SrvHandle() const { return m_iAux144; }
+
     int32_t m_iGfxSet = 0;
     int32_t m_iGfxEntry = 0;
+};
+
+// Takes an object batch as the client's object manager would: every
+// entry's handle, mask and animation section.
+class CAnimBatchReader : public ZEM::CObjUpdateHandler
+{
+public:
+    bool AcceptsUpdate(uint32_t) override { return true; }
+    bool ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask) override
+    {
+        m_viHandles.push_back(p_iHandle);
+        ::DoYArc(p_rxArc, po_rdwMask);
+        return po_rdwMask == ZEM::UF_Anim &&
+               ZEM::DoAnimCtrlNetwork(p_rxArc, m_xCtrl, std::bit_cast<double>(p_iBatchTime));
+    }
+    void OnObjUpdated(uint32_t, uint32_t) override {}
+
+    std::vector<uint32_t> m_viHandles;
+    Vesk::CAnimCtrl m_xCtrl;
 };
 
 // Records what the player asks of the peer.
@@ -343,6 +376,44 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_FLOAT_EQ(vxScenery[2].m_vPos.x, 178.0f);
     EXPECT_FLOAT_EQ(vxScenery[2].m_vPos.z, 30.0f);
     EXPECT_EQ(vxScenery[0].m_iGraphic, 1);
+}
+
+// The object's form carries the handle the animation batch names; the batch
+// loops the entry's animation from frame 0, open-ended, at the step's speed.
+TEST_F(ScenarioPlay, ObjectAnimSendsABatchThatLoopsTheAnimation)
+{
+    std::string sError;
+    ASSERT_TRUE(Play("phase map\n"
+                     "object name=Walker owner=0 at=1,2,3 gfx=0,3 handle=7\n"
+                     "object-anim handle=7 anim=2 frames=8 speed=8\n"
+                     "object-anim handle=9 anim=0 frames=1\n"
+                     "phase quit\n"
+                     "quit\n",
+                     sError))
+        << sError;
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 3u);
+    CScenarioTestObj xObj;
+    ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(0), xObj));
+    EXPECT_EQ(xObj.SrvHandle(), 7);
+
+    CAnimBatchReader xReader;
+    ASSERT_TRUE(ZEM::ReadSGObjCmd13(m_xPeer.Sent(1), xReader));
+    EXPECT_EQ(xReader.m_viHandles, std::vector<uint32_t>{7});
+    const DynArray<Vesk::CAnimCtrl::CBaseAnim>& krvxQueue = xReader.m_xCtrl.GetBaseAnims();
+    ASSERT_EQ(krvxQueue.NumEntries(), 1);
+    EXPECT_EQ(krvxQueue[0].m_iAnimIndex, 2);
+    EXPECT_EQ(krvxQueue[0].m_iStartFrame, 0);
+    EXPECT_EQ(krvxQueue[0].m_iFrameCount, 8);
+    EXPECT_EQ(krvxQueue[0].m_eAnimMode, Vesk::kiAnimLoop);
+    EXPECT_TRUE(krvxQueue[0].IsOpenEnded());
+    EXPECT_FLOAT_EQ(krvxQueue[0].m_fSpeed, 8.0f);
+    // Started no later than the client's clock begins.
+    EXPECT_LE(xReader.m_xCtrl.GetStartTime(), 0.0);
+
+    CAnimBatchReader xDefault;
+    ASSERT_TRUE(ZEM::ReadSGObjCmd13(m_xPeer.Sent(2), xDefault));
+    ASSERT_EQ(xDefault.m_xCtrl.GetBaseAnims().NumEntries(), 1);
+    EXPECT_FLOAT_EQ(xDefault.m_xCtrl.GetBaseAnims()[0].m_fSpeed, Vesk::CAnimCtrl::kfDefaultSpeed);
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)
