@@ -64,6 +64,7 @@ CItemCtrl::~CItemCtrl()
         pxElement->SetCtrl(nullptr);
     }
     m_pxPropCtrl.reset();
+    m_pxKeyPropCtrl.reset();
     for (const Weve::CWindowHandle iHandle : {m_iStartHandle, m_iEndHandle}) {
         delete ItemCtrlWindow(iHandle);
     }
@@ -121,6 +122,7 @@ void CItemCtrl::SetElement(CSeqTrackElement* p_pxElement)
     if (p_pxElement != m_pxElement) {
         // The rows speak of the element: they go with it.
         m_pxPropCtrl.reset();
+        m_pxKeyPropCtrl.reset();
     }
     m_pxElement = p_pxElement;
 }
@@ -188,6 +190,28 @@ CPropCtrl* CItemCtrl::GetPropCtrl()
         m_pxPropCtrl = m_pxElement->NewPropCtrl(this);
     }
     return m_pxPropCtrl.get();
+}
+
+CPropCtrl* CItemCtrl::GetKeyPropCtrl()
+{
+    if (m_pxKeyPropCtrl == nullptr && m_pxElement != nullptr) {
+        m_pxKeyPropCtrl = m_pxElement->NewKeyPropCtrl();
+    }
+    return m_pxKeyPropCtrl.get();
+}
+
+void CItemCtrl::GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys)
+{
+    if (m_pxElement != nullptr) {
+        m_pxElement->GetKeys(po_rvxKeys, GetKeyPropCtrl());
+    }
+}
+
+void CItemCtrl::DeleteKey(const SeqKeyEntry& p_krEntry)
+{
+    if (m_pxElement != nullptr) {
+        m_pxElement->DeleteKey(p_krEntry);
+    }
 }
 
 int32_t CItemCtrl::GetMinWidth() const

@@ -1,6 +1,7 @@
 #include "clnSeq/clnItemWalkAct.h"
 
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnItemKeyPropCtrl.h"
 #include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqPathKeys.h"
@@ -245,6 +246,11 @@ void CItemWalkAct::ObjectRotated(const Quat& p_krxRot, int32_t p_iFrame)
     }
     cln::SeqPutRotKey(m_xWayPoints, iOffset, p_krxRot);
     OnAttached();
+}
+
+std::unique_ptr<CPropCtrl> CItemWalkAct::NewKeyPropCtrl()
+{
+    return std::make_unique<CItemKeyPropCtrl>(*this, false);
 }
 
 void CItemWalkAct::DeleteKey(const SeqKeyEntry& p_krEntry)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CItemPropCtrl;
 class CPropCtrl;
@@ -93,6 +94,12 @@ public:
     void TakeSelectionFrom(CItemCtrl* p_pxPrevious);
     // The element's property control, made on first use; null without one.
     CPropCtrl* GetPropCtrl();
+    // The control of the element's keys (VisPath, WalkAct), made on first
+    // use; null for kinds without keys.
+    CPropCtrl* GetKeyPropCtrl();
+    // The element's keys for the ruler, each edited by the key control.
+    void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys);
+    void DeleteKey(const SeqKeyEntry& p_krEntry);
 
     void SetTrack(IBaseTrack* p_pxTrack);
     IBaseTrack* GetTrack() const;
@@ -148,6 +155,7 @@ private:
     YStr m_sLabel;
     Weve::CWindowHandle m_iTrack = 0;
     std::unique_ptr<CItemPropCtrl> m_pxPropCtrl;
+    std::unique_ptr<CPropCtrl> m_pxKeyPropCtrl;
     Weve::CWindowHandle m_iStartHandle = 0;
     Weve::CWindowHandle m_iEndHandle = 0;
 };
