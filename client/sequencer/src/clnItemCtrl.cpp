@@ -49,6 +49,7 @@ CItemCtrl::CItemCtrl(const SeqItemWindowDesc& p_krDesc) : m_xDesc(p_krDesc)
     m_sLabel = p_krDesc.m_pkLabel;
     m_sDragKind = p_krDesc.m_pkDragKind;
     SetIdentifier(m_sDragKind);
+    SetAlwaysOnTop(p_krDesc.m_bOnTop);
     SetMinSize(YPnt(kiMinWidth, kiMinHeight));
     SetSize(std::max(GetWidth(), kiMinWidth), std::max(GetHeight(), kiMinHeight));
     LoadImages();

@@ -17,7 +17,7 @@
 namespace {
 
 // clang-format off
-constexpr SeqItemWindowDesc kxSeqWalkActWindow = {"WalkAct", "WalkAct", 0xFF967A56, 0xFFF2B566, false, 16, 6, false};
+constexpr SeqItemWindowDesc kxSeqWalkActWindow = {"WalkAct", "WalkAct", 0xFF967A56, 0xFFF2B566, false, 16, 6, false, true};
 // clang-format on
 
 float SeqGroundDistance(const Vec3& p_krvA, const Vec3& p_krvB)

@@ -259,6 +259,23 @@ TEST(SeqItemCtrl, PropCtrlIsMadeOnceAndGoesWithTheElement)
     EXPECT_EQ(pxWindow->GetPropCtrl(), nullptr);
 }
 
+TEST(SeqItemCtrl, TheWalkActBarStaysAboveItsSiblings)
+{
+    EditorRig xRig;
+    auto* pxWalk = xRig.Place(new CItemCtrlWalkAct(), 0, 50, 60, 30);
+    auto* pxAnim = xRig.Place(new CItemCtrlAnim(), 20, 50, 60, 30);
+    EXPECT_TRUE(pxWalk->GetAlwaysOnTop());
+    EXPECT_FALSE(pxAnim->GetAlwaysOnTop());
+    int32_t iWalk = -1;
+    int32_t iAnim = -1;
+    for (int32_t i = 0; i < xRig.m_pxDesktop->NumOwnChildren(); ++i) {
+        iWalk = xRig.m_pxDesktop->GetOwnChild(i) == pxWalk ? i : iWalk;
+        iAnim = xRig.m_pxDesktop->GetOwnChild(i) == pxAnim ? i : iAnim;
+    }
+    ASSERT_GE(iAnim, 0);
+    EXPECT_GT(iWalk, iAnim);
+}
+
 // ---- key rows ----
 
 TEST(SeqItemCtrlKeys, OnlyPathWindowsOwnKeyRows)

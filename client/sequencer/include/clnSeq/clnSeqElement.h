@@ -42,6 +42,8 @@ struct SeqItemWindowDesc
     int32_t m_iMinWidth;
     // The minimum grows to one frame at the track's scale.
     bool m_bAtLeastOneFrame;
+    // The bar stays above its siblings.
+    bool m_bOnTop = false;
 };
 
 class CSeqTrackElement
