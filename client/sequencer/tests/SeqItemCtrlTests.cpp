@@ -369,6 +369,41 @@ TEST(SeqItemCtrlKeys, KeyRowsGoWithTheKeysAndMoveOrDeleteThroughTheRuler)
     }
 }
 
+namespace {
+
+struct ItemCtrlLines : ZEM::IVisPathLines
+{
+    void DrawLine(const Vec3&, const Vec3&, uint32_t p_dwColour) override { m_vdwColours.push_back(p_dwColour); }
+    std::vector<uint32_t> m_vdwColours;
+};
+
+}  // namespace
+
+TEST(SeqItemCtrlKeys, ASelectedPathWindowDrawsItsPathInRedAndYellow)
+{
+    EditorRig xRig;
+    auto pxNew = std::make_unique<CItemVisPath>();
+    CItemVisPath& rxPath = *pxNew;
+    xRig.m_pxActor->AddItem(std::move(pxNew));
+    rxPath.ObjectMoved(Vec3(10.0f, 0.0f, 0.0f), 25);
+    CItemCtrl* pxWindow = xRig.Place(cln::NewItemCtrlFor(rxPath), 0, 50, 60, 30);
+    ItemCtrlLines xLines;
+    pxWindow->DebugDraw(xLines);
+    EXPECT_TRUE(xLines.m_vdwColours.empty());
+    pxWindow->SetSelected(true);
+    pxWindow->DebugDraw(xLines);
+    ASSERT_FALSE(xLines.m_vdwColours.empty());
+    for (const uint32_t dwColour : xLines.m_vdwColours) {
+        EXPECT_TRUE(dwColour == 0xFFFF0000u || dwColour == 0xFFFFFF00u) << std::hex << dwColour;
+    }
+    // Kinds without a path draw nothing.
+    auto* pxAnim = xRig.Place(new CItemCtrlAnim(), 0, 100, 60, 30);
+    pxAnim->SetSelected(true);
+    xLines.m_vdwColours.clear();
+    pxAnim->DebugDraw(xLines);
+    EXPECT_TRUE(xLines.m_vdwColours.empty());
+}
+
 // ---- painting ----
 
 namespace {
