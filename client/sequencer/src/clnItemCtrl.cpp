@@ -102,8 +102,14 @@ void CItemCtrl::SetPalette(bool p_bPalette)
 
 void CItemCtrl::SetSelected(bool p_bSelected)
 {
+    const bool bWas = IsSelected();
     CTrackElement::SetSelected(p_bSelected);
     UpdateHandles();
+    if (p_bSelected && !bWas) {
+        Select();
+    } else if (!p_bSelected && bWas) {
+        Deselect();
+    }
 }
 
 void CItemCtrl::SetVisible(bool p_bVisible)
@@ -264,6 +270,7 @@ void CItemCtrl::TakeSelectionFrom(CItemCtrl* p_pxPrevious)
     }
     if (!IsSelected()) {
         CTrackElement::SetSelected(true);
+        Select();
     }
     ShowHandles();
 }

@@ -65,6 +65,16 @@ public:
     // The label becomes the text; repaint.
     void SetText(const YStr& p_krText) override;
 
+    // One attribute set whether the toolkit or the element asks.
+    bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue) override
+    {
+        return CTrackElement::SetAttrib(p_krKey, p_krValue);
+    }
+    bool GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const override
+    {
+        return CTrackElement::GetAttrib(p_krKey, po_rsValue);
+    }
+
     // What the element asks of its window.
     void SetElement(CSeqTrackElement* p_pxElement) override;
     void Refresh() override;
