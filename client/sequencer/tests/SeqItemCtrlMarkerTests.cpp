@@ -85,6 +85,9 @@ TEST(SeqItemCtrlMarker, TheSoundMarkerFollowsTheSelectionAndTheTypeRow)
     ASSERT_TRUE(pxWindow->IsSelected());
     EXPECT_TRUE(xBench.InManager(pxMarker));
     EXPECT_EQ(pxMarker->GetPos().y, 8.0f);
+    pxMarker->SetPos(1.0f, 2.0f, 3.0f);
+    pxWindow->ObjectMoved();
+    EXPECT_EQ(xBench.m_pxFirst->GetPosition().z, 3.0f);
     // Selecting the other bar takes the marker out of the world.
     xBench.Click(310);
     EXPECT_FALSE(pxWindow->IsSelected());
@@ -131,7 +134,7 @@ TEST(SeqItemCtrlMarker, TheLightWindowKeepsItsTypeNamesTheBarAndShowsTheMarker)
     EXPECT_TRUE(xBench.InManager(pxMarker));
     EXPECT_EQ(pxMarker->GetPos().z, 3.0f);
     pxMarker->SetPos(4.0f, 5.0f, 6.0f);
-    static_cast<CItemCtrlLight*>(pxWindow)->ObjectMoved();
+    pxWindow->ObjectMoved();
     EXPECT_EQ(xBench.m_pxFirst->GetPos().x, 4.0f);
     xBench.Click(310);
     EXPECT_FALSE(xBench.InManager(pxMarker));
@@ -158,6 +161,12 @@ TEST(SeqItemCtrlMarker, TheParticleMarkerStaysRegisteredAndTakesTheChosenType)
 
     xBench.Click(110);
     ASSERT_TRUE(pxWindow->IsSelected());
+    pxMarker->SetPos(2.0f, 0.0f, 0.0f);
+    pxMarker->SetRot(0.0f, 1.0f, 0.0f, 0.0f);
+    pxWindow->ObjectMoved();
+    pxWindow->ObjectRotated();
+    EXPECT_EQ(xBench.m_pxFirst->GetPos().x, 2.0f);
+    EXPECT_EQ(xBench.m_pxFirst->GetRot().y, 1.0f);
     xBench.Click(310);
     EXPECT_FALSE(pxWindow->IsSelected());
     EXPECT_TRUE(xBench.InManager(pxMarker));

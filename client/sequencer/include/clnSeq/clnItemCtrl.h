@@ -91,6 +91,10 @@ public:
     virtual int32_t GetKindId() const { return m_xDesc.m_iWindowKind; }
     // The kind's minimum, grown to one frame for kinds that ask for it.
     virtual int32_t GetMinWidth() const;
+    // The editor moved or turned the selected objects while this window is
+    // the selected one: a window with a marker hands it to its item.
+    virtual void ObjectMoved() {}
+    virtual void ObjectRotated() {}
     // The element's path while selected (VisPath and WalkAct windows).
     virtual void DebugDraw(ZEM::IVisPathLines& p_rxLines);
 

@@ -24,7 +24,7 @@ public:
     void Select() override;
     void Deselect() override;
     // The item follows the marker the user moved in the world.
-    void ObjectMoved();
+    void ObjectMoved() override;
 
 private:
     CItemSound* GetSound() const;
@@ -46,7 +46,7 @@ public:
     CObj* GetMarkerObj() const override;
     void Select() override;
     void Deselect() override;
-    void ObjectMoved();
+    void ObjectMoved() override;
 
 private:
     CItemLight* GetLight() const;
@@ -64,8 +64,8 @@ public:
     void Select() override;
     void Deselect() override;
     void UpdateMarker() override;
-    void ObjectMoved();
-    void ObjectRotated();
+    void ObjectMoved() override;
+    void ObjectRotated() override;
 
 private:
     CItemParticle* GetParticle() const;
