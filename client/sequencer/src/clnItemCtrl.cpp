@@ -49,6 +49,7 @@ CItemCtrl::CItemCtrl(const SeqItemWindowDesc& p_krDesc) : m_xDesc(p_krDesc)
     m_sLabel = p_krDesc.m_pkLabel;
     m_sDragKind = p_krDesc.m_pkDragKind;
     SetIdentifier(m_sDragKind);
+    SetAlwaysOnTop(p_krDesc.m_bOnTop);
     SetMinSize(YPnt(kiMinWidth, kiMinHeight));
     SetSize(std::max(GetWidth(), kiMinWidth), std::max(GetHeight(), kiMinHeight));
     LoadImages();
@@ -64,6 +65,7 @@ CItemCtrl::~CItemCtrl()
         pxElement->SetCtrl(nullptr);
     }
     m_pxPropCtrl.reset();
+    m_pxKeyPropCtrl.reset();
     for (const Weve::CWindowHandle iHandle : {m_iStartHandle, m_iEndHandle}) {
         delete ItemCtrlWindow(iHandle);
     }
@@ -100,8 +102,14 @@ void CItemCtrl::SetPalette(bool p_bPalette)
 
 void CItemCtrl::SetSelected(bool p_bSelected)
 {
+    const bool bWas = IsSelected();
     CTrackElement::SetSelected(p_bSelected);
     UpdateHandles();
+    if (p_bSelected && !bWas) {
+        Select();
+    } else if (!p_bSelected && bWas) {
+        Deselect();
+    }
 }
 
 void CItemCtrl::SetVisible(bool p_bVisible)
@@ -121,6 +129,7 @@ void CItemCtrl::SetElement(CSeqTrackElement* p_pxElement)
     if (p_pxElement != m_pxElement) {
         // The rows speak of the element: they go with it.
         m_pxPropCtrl.reset();
+        m_pxKeyPropCtrl.reset();
     }
     m_pxElement = p_pxElement;
 }
@@ -190,6 +199,28 @@ CPropCtrl* CItemCtrl::GetPropCtrl()
     return m_pxPropCtrl.get();
 }
 
+CPropCtrl* CItemCtrl::GetKeyPropCtrl()
+{
+    if (m_pxKeyPropCtrl == nullptr && m_pxElement != nullptr) {
+        m_pxKeyPropCtrl = m_pxElement->NewKeyPropCtrl();
+    }
+    return m_pxKeyPropCtrl.get();
+}
+
+void CItemCtrl::GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys)
+{
+    if (m_pxElement != nullptr) {
+        m_pxElement->GetKeys(po_rvxKeys, GetKeyPropCtrl());
+    }
+}
+
+void CItemCtrl::DeleteKey(const SeqKeyEntry& p_krEntry)
+{
+    if (m_pxElement != nullptr) {
+        m_pxElement->DeleteKey(p_krEntry);
+    }
+}
+
 int32_t CItemCtrl::GetMinWidth() const
 {
     int32_t iMin = m_xDesc.m_iMinWidth;
@@ -239,6 +270,7 @@ void CItemCtrl::TakeSelectionFrom(CItemCtrl* p_pxPrevious)
     }
     if (!IsSelected()) {
         CTrackElement::SetSelected(true);
+        Select();
     }
     ShowHandles();
 }

@@ -232,6 +232,9 @@ void CItemParticle::SetType(const YStr& p_krType)
 void CItemParticle::ChooseType(const YStr& p_krType)
 {
     SetType(p_krType);
+    if (GetCtrl() != nullptr) {
+        GetCtrl()->UpdateMarker();
+    }
     const YStr sClass = cln::CSeqParticleData::Get().ClassOf(m_sType);
     cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
     int32_t iSet = -1;

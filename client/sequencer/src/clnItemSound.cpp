@@ -300,5 +300,12 @@ bool CItemPropCtrlSound::ChooseType(const YStr& p_krText)
     if (b3D) {
         m_rxSound.SetPosition(cln::SeqViewLookAt());
     }
+    if (cln::ISeqItemWindow* pxWindow = m_rxSound.GetCtrl()) {
+        if (b3D) {
+            pxWindow->Select();
+        } else {
+            pxWindow->Deselect();
+        }
+    }
     return true;
 }

@@ -41,6 +41,8 @@ YPnt SeqTextMsgPos(const CEvtPointer& p_krMsg)
 CItemTextWnd::CItemTextWnd(CItemText* p_pxItem) : m_pxItem(p_pxItem)
 {
     SetTextColor(YColor(kdwTextColor));
+    // The only display option the toolkit's control starts with on.
+    SetWefaAlpha(false);
 }
 
 CItemTextWnd::~CItemTextWnd()

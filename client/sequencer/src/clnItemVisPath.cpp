@@ -1,6 +1,7 @@
 #include "clnSeq/clnItemVisPath.h"
 
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnItemKeyPropCtrl.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqPathKeys.h"
 #include "yem/yArc.h"
@@ -124,6 +125,12 @@ void CItemVisPath::ObjectRotated(const Quat& p_krxRot, int32_t p_iFrame)
     m_xPath.Reset(0.0, false);
     cln::SeqPutRotKey(m_xPath, iOffset, p_krxRot);
     OnAttached();
+}
+
+std::unique_ptr<CPropCtrl> CItemVisPath::NewKeyPropCtrl()
+{
+    // The path window notes every key move in the log.
+    return std::make_unique<CItemKeyPropCtrl>(*this, true);
 }
 
 void CItemVisPath::DeleteKey(const SeqKeyEntry& p_krEntry)

@@ -1,6 +1,7 @@
 #include "clnSeq/clnItemWalkAct.h"
 
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnItemKeyPropCtrl.h"
 #include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqPathKeys.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // clang-format off
-constexpr SeqItemWindowDesc kxSeqWalkActWindow = {"WalkAct", "WalkAct", 0xFF967A56, 0xFFF2B566, false, 16, 6, false};
+constexpr SeqItemWindowDesc kxSeqWalkActWindow = {"WalkAct", "WalkAct", 0xFF967A56, 0xFFF2B566, false, 16, 6, false, true};
 // clang-format on
 
 float SeqGroundDistance(const Vec3& p_krvA, const Vec3& p_krvB)
@@ -245,6 +246,11 @@ void CItemWalkAct::ObjectRotated(const Quat& p_krxRot, int32_t p_iFrame)
     }
     cln::SeqPutRotKey(m_xWayPoints, iOffset, p_krxRot);
     OnAttached();
+}
+
+std::unique_ptr<CPropCtrl> CItemWalkAct::NewKeyPropCtrl()
+{
+    return std::make_unique<CItemKeyPropCtrl>(*this, false);
 }
 
 void CItemWalkAct::DeleteKey(const SeqKeyEntry& p_krEntry)

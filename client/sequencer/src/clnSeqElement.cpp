@@ -72,6 +72,17 @@ std::unique_ptr<CItemPropCtrl> CSeqTrackElement::NewPropCtrl(cln::ISeqItemWindow
     return std::make_unique<CItemPropCtrl>(p_pxWindow, *this);
 }
 
+std::unique_ptr<CPropCtrl> CSeqTrackElement::NewKeyPropCtrl()
+{
+    return nullptr;
+}
+
+void CSeqTrackElement::GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const
+{
+    (void)po_rvxKeys;
+    (void)p_pxKeyCtrl;
+}
+
 void CSeqTrackElement::DoYArc(YArc& p_rxArc)
 {
     uint32_t iVersion = kiElementVersion;

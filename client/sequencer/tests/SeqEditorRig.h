@@ -44,6 +44,9 @@ public:
         return dynamic_cast<CItemCtrl*>(Weve::CWindowMgr::Get().GetWindow(m_iSelected));
     }
     void OnItemDataChanged(CItemCtrl&) override { m_vsJournal.push_back("changed"); }
+    const SeqKeyEntry* GetSelectedKeyEntry() const override { return m_pkSelectedKey; }
+    void MoveSelectedKey(int32_t p_iFrame) override { m_vsJournal.push_back("move key " + std::to_string(p_iFrame)); }
+    void DeleteSelectedKey() override { m_vsJournal.push_back("delete key"); }
     void SelectElement(Weve::CTrackElement* p_pxElement) override
     {
         CItemCtrl* pxPrevious = GetSelectedItem();
@@ -61,6 +64,7 @@ public:
     CSequence* m_pxSequence = nullptr;
     float m_fPixels = 4.0f;
     Weve::CWindowHandle m_iSelected = 0;
+    const SeqKeyEntry* m_pkSelectedKey = nullptr;
     std::vector<std::string> m_vsJournal;
 };
 

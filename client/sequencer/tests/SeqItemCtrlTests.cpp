@@ -1,7 +1,11 @@
 // The item track window: placement and handle texts from the element,
 // the handle drags, moving the bar, a palette entry's drag, the selection
 // moving the handles, the shortened label, and the bar's painting.
+#include "../src/clnPropRows.h"
 #include "SeqEditorRig.h"
+#include "clnSeq/clnItemPropView.h"
+#include "clnSeq/clnSeqFactory.h"
+#include "testing/tlLogCapture.h"
 #include "wefa/wefaPaintContext.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +257,151 @@ TEST(SeqItemCtrl, PropCtrlIsMadeOnceAndGoesWithTheElement)
     xBench.m_xRig.m_pxSequence->GetGlobalItems().Remove(*xBench.m_pxItem).reset();
     EXPECT_EQ(pxWindow->GetElement(), nullptr);
     EXPECT_EQ(pxWindow->GetPropCtrl(), nullptr);
+}
+
+TEST(SeqItemCtrl, TheWalkActBarStaysAboveItsSiblings)
+{
+    EditorRig xRig;
+    auto* pxWalk = xRig.Place(new CItemCtrlWalkAct(), 0, 50, 60, 30);
+    auto* pxAnim = xRig.Place(new CItemCtrlAnim(), 20, 50, 60, 30);
+    EXPECT_TRUE(pxWalk->GetAlwaysOnTop());
+    EXPECT_FALSE(pxAnim->GetAlwaysOnTop());
+    int32_t iWalk = -1;
+    int32_t iAnim = -1;
+    for (int32_t i = 0; i < xRig.m_pxDesktop->NumOwnChildren(); ++i) {
+        iWalk = xRig.m_pxDesktop->GetOwnChild(i) == pxWalk ? i : iWalk;
+        iAnim = xRig.m_pxDesktop->GetOwnChild(i) == pxAnim ? i : iAnim;
+    }
+    ASSERT_GE(iAnim, 0);
+    EXPECT_GT(iWalk, iAnim);
+}
+
+// ---- key rows ----
+
+TEST(SeqItemCtrlKeys, OnlyPathWindowsOwnKeyRows)
+{
+    EditorRig xRig;
+    for (int32_t i = 0; i < static_cast<int32_t>(SeqItemKind::Count); ++i) {
+        std::unique_ptr<CSeqItem> pxItem = cln::NewSeqItem(i);
+        if (pxItem == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(pxItem->GetWindowDesc().m_pkDragKind);
+        std::unique_ptr<CItemCtrl> pxWindow(cln::NewItemCtrlFor(*pxItem));
+        ASSERT_NE(pxWindow, nullptr);
+        const bool bKeyed = pxItem->GetKind() == SeqItemKind::VisPath || pxItem->GetKind() == SeqItemKind::WalkAct;
+        CPropCtrl* pxKeys = pxWindow->GetKeyPropCtrl();
+        EXPECT_EQ(pxKeys != nullptr, bKeyed);
+        if (bKeyed) {
+            EXPECT_EQ(pxWindow->GetKeyPropCtrl(), pxKeys);
+            EXPECT_NE(static_cast<CPropCtrl*>(pxWindow->GetPropCtrl()), pxKeys);
+            EXPECT_EQ(pxKeys->GetProperty(1).m_sLabel, YStr("Delete Key"));
+        }
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(SeqGlobalKind::Count); ++i) {
+        std::unique_ptr<CSeqGlobalItem> pxItem = cln::NewSeqGlobalItem(i);
+        std::unique_ptr<CItemCtrl> pxWindow(pxItem != nullptr ? cln::NewItemCtrlFor(*pxItem) : nullptr);
+        if (pxWindow != nullptr) {
+            SCOPED_TRACE(pxItem->GetWindowDesc().m_pkDragKind);
+            EXPECT_EQ(pxWindow->GetKeyPropCtrl(), nullptr);
+        }
+    }
+}
+
+// A path item at frame 50 with its first keys: the ruler gets the keys
+// with the window's key rows, the view shows those rows, and what the user
+// does there reaches the ruler.
+TEST(SeqItemCtrlKeys, KeyRowsGoWithTheKeysAndMoveOrDeleteThroughTheRuler)
+{
+    for (const bool bPath : {true, false}) {
+        SCOPED_TRACE(bPath ? "VisPath" : "WalkAct");
+        EditorRig xRig;
+        xRig.m_pxSequence->SetEditor(xRig.m_pxView);
+        std::unique_ptr<CSeqItem> pxNew = bPath ? std::unique_ptr<CSeqItem>(std::make_unique<CItemVisPath>())
+                                                : std::unique_ptr<CSeqItem>(std::make_unique<CItemWalkAct>());
+        CSeqItem& rxItem = *pxNew;
+        rxItem.SetStart(2.0f, false);
+        xRig.m_pxActor->AddItem(std::move(pxNew));
+        CItemCtrl* pxWindow = xRig.Place(cln::NewItemCtrlFor(rxItem), 0, 50, 60, 30);
+        CPropCtrl* pxKeys = pxWindow->GetKeyPropCtrl();
+        ASSERT_NE(pxKeys, nullptr);
+
+        std::vector<SeqKeyEntry> vxKeys;
+        pxWindow->GetKeys(vxKeys);
+        // The path starts with a key of each kind where the actor stands.
+        EXPECT_EQ(vxKeys.size(), bPath ? 2u : 0u);
+        for (const SeqKeyEntry& krKey : vxKeys) {
+            EXPECT_EQ(krKey.m_pxPropCtrl, pxKeys);
+        }
+
+        SeqKeyEntry xSelected;
+        xSelected.m_iFrame = 12;
+        xRig.m_pxView->m_pkSelectedKey = &xSelected;
+        auto* pxView = xRig.Place(new CItemPropView(), 0, 100, 300, 120);
+        pxView->Init(pxKeys);
+        Weve::CWindowMgr::Get().Tick();
+        Weve::CWindowMgr::Get().Tick();
+        CPropSpin* pxFrame = nullptr;
+        CPropButton* pxDelete = nullptr;
+        for (int32_t i = 0; i < pxView->NumOwnChildren(); ++i) {
+            pxFrame = pxFrame != nullptr ? pxFrame : dynamic_cast<CPropSpin*>(pxView->GetOwnChild(i));
+            pxDelete = pxDelete != nullptr ? pxDelete : dynamic_cast<CPropButton*>(pxView->GetOwnChild(i));
+        }
+        ASSERT_NE(pxFrame, nullptr);
+        ASSERT_NE(pxDelete, nullptr);
+        EXPECT_EQ(pxFrame->GetValueInt(), 62);
+
+        tltest::CLogCapture xLog;
+        xRig.m_pxView->m_vsJournal.clear();
+        pxFrame->StepUp();
+        Weve::CWindowMgr::Get().Tick();
+        pxDelete->DoOnClick();
+        EXPECT_EQ(xRig.m_pxView->m_vsJournal, std::vector<std::string>({"move key 13", "delete key"}));
+        EXPECT_EQ(xLog.Has("MoveSelKey -> 13"), bPath);
+
+        // The rows speak of the element: they go with it.
+        rxItem.SetCtrl(nullptr);
+        EXPECT_EQ(pxWindow->GetKeyPropCtrl(), nullptr);
+        vxKeys.clear();
+        pxWindow->GetKeys(vxKeys);
+        EXPECT_TRUE(vxKeys.empty());
+        pxView->Init(nullptr);
+    }
+}
+
+namespace {
+
+struct ItemCtrlLines : ZEM::IVisPathLines
+{
+    void DrawLine(const Vec3&, const Vec3&, uint32_t p_dwColour) override { m_vdwColours.push_back(p_dwColour); }
+    std::vector<uint32_t> m_vdwColours;
+};
+
+}  // namespace
+
+TEST(SeqItemCtrlKeys, ASelectedPathWindowDrawsItsPathInRedAndYellow)
+{
+    EditorRig xRig;
+    auto pxNew = std::make_unique<CItemVisPath>();
+    CItemVisPath& rxPath = *pxNew;
+    xRig.m_pxActor->AddItem(std::move(pxNew));
+    rxPath.ObjectMoved(Vec3(10.0f, 0.0f, 0.0f), 25);
+    CItemCtrl* pxWindow = xRig.Place(cln::NewItemCtrlFor(rxPath), 0, 50, 60, 30);
+    ItemCtrlLines xLines;
+    pxWindow->DebugDraw(xLines);
+    EXPECT_TRUE(xLines.m_vdwColours.empty());
+    pxWindow->SetSelected(true);
+    pxWindow->DebugDraw(xLines);
+    ASSERT_FALSE(xLines.m_vdwColours.empty());
+    for (const uint32_t dwColour : xLines.m_vdwColours) {
+        EXPECT_TRUE(dwColour == 0xFFFF0000u || dwColour == 0xFFFFFF00u) << std::hex << dwColour;
+    }
+    // Kinds without a path draw nothing.
+    auto* pxAnim = xRig.Place(new CItemCtrlAnim(), 0, 100, 60, 30);
+    pxAnim->SetSelected(true);
+    xLines.m_vdwColours.clear();
+    pxAnim->DebugDraw(xLines);
+    EXPECT_TRUE(xLines.m_vdwColours.empty());
 }
 
 // ---- painting ----

@@ -153,6 +153,10 @@ TEST_F(SeqItemText, TheWindowSizesToItsLinesAndKeepsItsClassDescription)
     EXPECT_EQ(rxItem.GetWindow()->GetSize().x, 40);
     EXPECT_EQ(rxItem.GetWindow()->GetSize().y, 30);
     EXPECT_STREQ(rxItem.GetWindow()->GetClassDescription().c_str(), "CStaticCtrl Label = one line");
+    // The toolkit's alpha option is off for the text window.
+    YStr sAlpha;
+    EXPECT_TRUE(rxItem.GetWindow()->GetAttrib(YStr("wefaalpha"), sAlpha));
+    EXPECT_EQ(sAlpha, YStr("0"));
 
     // The desktop going first takes the window; the item lets go of it.
     Weve::CWindowMgr::Get().RemoveDevice(&m_xDevice);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CItemPropCtrl;
 class CPropCtrl;
@@ -64,6 +65,16 @@ public:
     // The label becomes the text; repaint.
     void SetText(const YStr& p_krText) override;
 
+    // One attribute set whether the toolkit or the element asks.
+    bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue) override
+    {
+        return CTrackElement::SetAttrib(p_krKey, p_krValue);
+    }
+    bool GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const override
+    {
+        return CTrackElement::GetAttrib(p_krKey, po_rsValue);
+    }
+
     // What the element asks of its window.
     void SetElement(CSeqTrackElement* p_pxElement) override;
     void Refresh() override;
@@ -80,6 +91,10 @@ public:
     virtual int32_t GetKindId() const { return m_xDesc.m_iWindowKind; }
     // The kind's minimum, grown to one frame for kinds that ask for it.
     virtual int32_t GetMinWidth() const;
+    // The editor moved or turned the selected objects while this window is
+    // the selected one: a window with a marker hands it to its item.
+    virtual void ObjectMoved() {}
+    virtual void ObjectRotated() {}
     // The element's path while selected (VisPath and WalkAct windows).
     virtual void DebugDraw(ZEM::IVisPathLines& p_rxLines);
 
@@ -93,6 +108,12 @@ public:
     void TakeSelectionFrom(CItemCtrl* p_pxPrevious);
     // The element's property control, made on first use; null without one.
     CPropCtrl* GetPropCtrl();
+    // The control of the element's keys (VisPath, WalkAct), made on first
+    // use; null for kinds without keys.
+    CPropCtrl* GetKeyPropCtrl();
+    // The element's keys for the ruler, each edited by the key control.
+    void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys);
+    void DeleteKey(const SeqKeyEntry& p_krEntry);
 
     void SetTrack(IBaseTrack* p_pxTrack);
     IBaseTrack* GetTrack() const;
@@ -148,6 +169,7 @@ private:
     YStr m_sLabel;
     Weve::CWindowHandle m_iTrack = 0;
     std::unique_ptr<CItemPropCtrl> m_pxPropCtrl;
+    std::unique_ptr<CPropCtrl> m_pxKeyPropCtrl;
     Weve::CWindowHandle m_iStartHandle = 0;
     Weve::CWindowHandle m_iEndHandle = 0;
 };

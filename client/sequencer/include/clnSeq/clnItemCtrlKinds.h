@@ -11,6 +11,7 @@
 #include "clnSeq/clnItemCamEffect.h"
 #include "clnSeq/clnItemCamera.h"
 #include "clnSeq/clnItemCtrl.h"
+#include "clnSeq/clnItemCtrlMarkers.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
 #include "clnSeq/clnItemFaceExpr.h"

@@ -37,8 +37,9 @@ public:
     // A key from a world object at an editor frame (of the sequence).
     void ObjectMoved(const Vec3& p_krvPos, int32_t p_iFrame);
     void ObjectRotated(const Quat& p_krxRot, int32_t p_iFrame);
-    void DeleteKey(const SeqKeyEntry& p_krEntry);
-    void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const;
+    std::unique_ptr<CPropCtrl> NewKeyPropCtrl() override;
+    void DeleteKey(const SeqKeyEntry& p_krEntry) override;
+    void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const override;
 
 private:
     // Evaluation keeps segment caches in the path.

@@ -62,8 +62,9 @@ public:
     // starts where the actor is when the item begins.
     void ObjectMoved(const Vec3& p_krvPos, int32_t p_iFrame);
     void ObjectRotated(const Quat& p_krxRot, int32_t p_iFrame);
-    void DeleteKey(const SeqKeyEntry& p_krEntry);
-    void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const;
+    std::unique_ptr<CPropCtrl> NewKeyPropCtrl() override;
+    void DeleteKey(const SeqKeyEntry& p_krEntry) override;
+    void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const override;
 
 private:
     bool HasWalkSets() const;

@@ -78,6 +78,11 @@ public:
     }
     // The marker object the window shows in the world; null without one.
     virtual CObj* GetMarkerObj() const { return nullptr; }
+    // The marker follows the window's selection; an item's edit may show
+    // or hide it, or re-dress it after a type change.
+    virtual void Select() {}
+    virtual void Deselect() {}
+    virtual void UpdateMarker() {}
 };
 
 }  // namespace cln

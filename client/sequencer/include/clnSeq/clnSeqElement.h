@@ -10,13 +10,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CActor;
 class CItemPropCtrl;
+class CPropCtrl;
 class CMsgBlock;
 class CObj;
 class CSequence;
 class YArc;
+struct SeqKeyEntry;
 
 namespace ZEM {
 class CVisualisationPath;
@@ -39,6 +42,8 @@ struct SeqItemWindowDesc
     int32_t m_iMinWidth;
     // The minimum grows to one frame at the track's scale.
     bool m_bAtLeastOneFrame;
+    // The bar stays above its siblings.
+    bool m_bOnTop = false;
 };
 
 class CSeqTrackElement
@@ -84,6 +89,12 @@ public:
     virtual YStr GetBarText() const { return YStr(); }
     // The property control the element's track window keeps.
     virtual std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow);
+    // The control of the keys the ruler selects, kept by the track window;
+    // null for kinds without keys.
+    virtual std::unique_ptr<CPropCtrl> NewKeyPropCtrl();
+    // One entry per key, each edited by the key control; none by default.
+    virtual void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const;
+    virtual void DeleteKey(const SeqKeyEntry& p_krEntry) { (void)p_krEntry; }
 
     const CGuid& GetGuid() const { return m_xGuid; }
     float GetStart() const { return m_fStart; }

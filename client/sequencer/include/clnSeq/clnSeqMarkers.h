@@ -60,6 +60,7 @@ public:
     void ObjectMoved(CItemSound& p_rxItem);
     std::unique_ptr<CSeqSoundMarker> Copy() const { return std::make_unique<CSeqSoundMarker>(); }
     CSeqMarker& GetMarker() { return m_xMarker; }
+    const CSeqMarker& GetMarker() const { return m_xMarker; }
 
 private:
     CSeqMarker m_xMarker;
@@ -83,6 +84,7 @@ public:
     void ObjectMoved(CItemLight& p_rxItem);
     std::unique_ptr<CSeqLightMarker> Copy() const;
     CSeqMarker& GetMarker() { return m_xMarker; }
+    const CSeqMarker& GetMarker() const { return m_xMarker; }
 
 private:
     CSeqMarker m_xMarker;
@@ -98,6 +100,7 @@ public:
     CSeqParticleMarker();
     // Null without a landscape.
     CSeqMarker* GetMarker() { return m_pxMarker.get(); }
+    const CSeqMarker* GetMarker() const { return m_pxMarker.get(); }
     void UpdateMarker(const CItemParticle& p_krItem);
     void Select(const CItemParticle& p_krItem);
     void Deselect();
