@@ -1,10 +1,5 @@
 #include "clnSeq/clnItemCtrlMarkers.h"
 
-CItemCtrlOf<CItemSound>::CItemCtrlOf()
-    : CItemCtrl(CItemSound::WindowDesc()), m_pxPart(std::make_unique<cln::CSeqSoundMarker>())
-{
-}
-
 CItemCtrl* CItemCtrlOf<CItemSound>::NewOfKind() const
 {
     return new CItemCtrlOf<CItemSound>();
@@ -15,32 +10,7 @@ CObj* CItemCtrlOf<CItemSound>::GetMarkerObj() const
     return m_pxPart->GetMarker().GetObj();
 }
 
-CItemSound* CItemCtrlOf<CItemSound>::GetSound() const
-{
-    return dynamic_cast<CItemSound*>(GetElement());
-}
-
-void CItemCtrlOf<CItemSound>::Select()
-{
-    if (CItemSound* pxSound = GetSound()) {
-        m_pxPart->Select(*pxSound);
-    }
-}
-
-void CItemCtrlOf<CItemSound>::Deselect()
-{
-    m_pxPart->Deselect();
-}
-
-void CItemCtrlOf<CItemSound>::ObjectMoved()
-{
-    if (CItemSound* pxSound = GetSound()) {
-        m_pxPart->ObjectMoved(*pxSound);
-    }
-}
-
 CItemCtrlOf<CItemLight>::CItemCtrlOf()
-    : CItemCtrl(CItemLight::WindowDesc()), m_pxPart(std::make_unique<cln::CSeqLightMarker>())
 {
     SetText(m_pxPart->GetLabel());
 }
@@ -78,35 +48,6 @@ CObj* CItemCtrlOf<CItemLight>::GetMarkerObj() const
     return m_pxPart->GetMarker().GetObj();
 }
 
-CItemLight* CItemCtrlOf<CItemLight>::GetLight() const
-{
-    return dynamic_cast<CItemLight*>(GetElement());
-}
-
-void CItemCtrlOf<CItemLight>::Select()
-{
-    if (CItemLight* pxLight = GetLight()) {
-        m_pxPart->Select(*pxLight);
-    }
-}
-
-void CItemCtrlOf<CItemLight>::Deselect()
-{
-    m_pxPart->Deselect();
-}
-
-void CItemCtrlOf<CItemLight>::ObjectMoved()
-{
-    if (CItemLight* pxLight = GetLight()) {
-        m_pxPart->ObjectMoved(*pxLight);
-    }
-}
-
-CItemCtrlOf<CItemParticle>::CItemCtrlOf()
-    : CItemCtrl(CItemParticle::WindowDesc()), m_pxPart(std::make_unique<cln::CSeqParticleMarker>())
-{
-}
-
 CItemCtrl* CItemCtrlOf<CItemParticle>::NewOfKind() const
 {
     return new CItemCtrlOf<CItemParticle>();
@@ -118,40 +59,16 @@ CObj* CItemCtrlOf<CItemParticle>::GetMarkerObj() const
     return pkMarker != nullptr ? pkMarker->GetObj() : nullptr;
 }
 
-CItemParticle* CItemCtrlOf<CItemParticle>::GetParticle() const
-{
-    return dynamic_cast<CItemParticle*>(GetElement());
-}
-
-void CItemCtrlOf<CItemParticle>::Select()
-{
-    if (CItemParticle* pxParticle = GetParticle()) {
-        m_pxPart->Select(*pxParticle);
-    }
-}
-
-void CItemCtrlOf<CItemParticle>::Deselect()
-{
-    m_pxPart->Deselect();
-}
-
 void CItemCtrlOf<CItemParticle>::UpdateMarker()
 {
-    if (CItemParticle* pxParticle = GetParticle()) {
+    if (CItemParticle* pxParticle = GetItem()) {
         m_pxPart->UpdateMarker(*pxParticle);
-    }
-}
-
-void CItemCtrlOf<CItemParticle>::ObjectMoved()
-{
-    if (CItemParticle* pxParticle = GetParticle()) {
-        m_pxPart->ObjectMoved(*pxParticle);
     }
 }
 
 void CItemCtrlOf<CItemParticle>::ObjectRotated()
 {
-    if (CItemParticle* pxParticle = GetParticle()) {
+    if (CItemParticle* pxParticle = GetItem()) {
         m_pxPart->ObjectRotated(*pxParticle);
     }
 }

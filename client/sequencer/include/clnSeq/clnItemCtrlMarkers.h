@@ -13,27 +13,44 @@
 template <class TItem>
 class CItemCtrlOf;
 
-// "DummySoundObj", in the world while a positional item's bar is selected.
-template <>
-class CItemCtrlOf<CItemSound> : public CItemCtrl
+// What the three marker windows share: the kind's marker part, shown while
+// the bar is selected, and the item following a marker the user moved.
+template <class TItem, class TPart>
+class CItemCtrlMarked : public CItemCtrl
 {
 public:
-    CItemCtrlOf();
+    CItemCtrlMarked() : CItemCtrl(TItem::WindowDesc()), m_pxPart(std::make_unique<TPart>()) {}
+    void Select() override
+    {
+        if (TItem* pxItem = GetItem()) {
+            m_pxPart->Select(*pxItem);
+        }
+    }
+    void Deselect() override { m_pxPart->Deselect(); }
+    void ObjectMoved() override
+    {
+        if (TItem* pxItem = GetItem()) {
+            m_pxPart->ObjectMoved(*pxItem);
+        }
+    }
+
+protected:
+    TItem* GetItem() const { return dynamic_cast<TItem*>(GetElement()); }
+    std::unique_ptr<TPart> m_pxPart;
+};
+
+// "DummySoundObj", in the world while a positional item's bar is selected.
+template <>
+class CItemCtrlOf<CItemSound> : public CItemCtrlMarked<CItemSound, cln::CSeqSoundMarker>
+{
+public:
     CItemCtrl* NewOfKind() const override;
     CObj* GetMarkerObj() const override;
-    void Select() override;
-    void Deselect() override;
-    // The item follows the marker the user moved in the world.
-    void ObjectMoved() override;
-
-private:
-    CItemSound* GetSound() const;
-    std::unique_ptr<cln::CSeqSoundMarker> m_pxPart;
 };
 
 // "DummyLightObj" and the window's light type ("light_type").
 template <>
-class CItemCtrlOf<CItemLight> : public CItemCtrl
+class CItemCtrlOf<CItemLight> : public CItemCtrlMarked<CItemLight, cln::CSeqLightMarker>
 {
 public:
     CItemCtrlOf();
@@ -44,30 +61,15 @@ public:
     bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue) override;
     bool GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const override;
     CObj* GetMarkerObj() const override;
-    void Select() override;
-    void Deselect() override;
-    void ObjectMoved() override;
-
-private:
-    CItemLight* GetLight() const;
-    std::unique_ptr<cln::CSeqLightMarker> m_pxPart;
 };
 
 // A marker registered from the start when the mode has a landscape.
 template <>
-class CItemCtrlOf<CItemParticle> : public CItemCtrl
+class CItemCtrlOf<CItemParticle> : public CItemCtrlMarked<CItemParticle, cln::CSeqParticleMarker>
 {
 public:
-    CItemCtrlOf();
     CItemCtrl* NewOfKind() const override;
     CObj* GetMarkerObj() const override;
-    void Select() override;
-    void Deselect() override;
     void UpdateMarker() override;
-    void ObjectMoved() override;
     void ObjectRotated() override;
-
-private:
-    CItemParticle* GetParticle() const;
-    std::unique_ptr<cln::CSeqParticleMarker> m_pxPart;
 };
