@@ -6,6 +6,7 @@
 #include "zem/zemLog.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cln {
 
@@ -49,6 +50,12 @@ bool OverlayIs(CClntHndl p_xHandle, CClntHndl p_xOther)
 Vec3 OverlayRaised(const Vec3& p_krvPos)
 {
     return Vec3(p_krvPos.x, p_krvPos.y, p_krvPos.z + kfOverlayRaise);
+}
+
+bool IsFiniteMark(const TGroundMark& p_krMark)
+{
+    return std::isfinite(p_krMark.m_vPos.x) && std::isfinite(p_krMark.m_vPos.y) && std::isfinite(p_krMark.m_vPos.z) &&
+           std::isfinite(p_krMark.m_fRange) && std::isfinite(p_krMark.m_fWidth1) && std::isfinite(p_krMark.m_fWidth2);
 }
 
 }  // namespace
@@ -221,7 +228,7 @@ void CObjOverlays::SetPositionMarker(int32_t p_iGfxEntry, const Vec3& p_krvPos, 
         pxRing->m_fRange = p_fRadius;
         pxRing->m_fWidth1 = kfMarkerRingWidth;
         pxRing->m_vPos = p_krvPos;
-        pxRing->m_xColor1 = kdwMarkerRingColor;
+        pxRing->m_xColor1 = YColor(kdwMarkerRingColor);
         m_pxMarkerRing = pxRing;
     }
 }
@@ -298,9 +305,13 @@ void CObjOverlays::DrawRangeMarkers()
         xMark.m_fRange = krMarker->m_fRange;
         xMark.m_fWidth1 = krMarker->m_fWidth1;
         xMark.m_fWidth2 = krMarker->m_fWidth2;
-        xMark.m_dwColor1 = krMarker->m_xColor1;
-        xMark.m_dwColor2 = krMarker->m_xColor2;
-        m_pxDebris->AddGroundMark(xMark);
+        xMark.m_dwColor1 = krMarker->m_xColor1.GetARGB();
+        xMark.m_dwColor2 = krMarker->m_xColor2.GetARGB();
+        // Scripts write the fields: a marker with a value that is not
+        // finite is not drawn.
+        if (IsFiniteMark(xMark)) {
+            m_pxDebris->AddGroundMark(xMark);
+        }
     }
 }
 

@@ -16,6 +16,17 @@ constexpr float kfScapeQueryBlock = 32.0f;
 constexpr float kfScapeQueryPassOffset = 2.0f;
 constexpr float kfScapeQueryPingDepth = 1.5f;
 
+// The block of one coordinate, truncated; a value that is not finite is no
+// block (-1), one past the int range the range's end.
+int32_t ScapeQueryBlockOf(float p_fValue)
+{
+    if (!std::isfinite(p_fValue)) {
+        return -1;
+    }
+    const double dBlock = std::trunc(static_cast<double>(p_fValue) / kfScapeQueryBlock);
+    return static_cast<int32_t>(std::clamp(dBlock, -2147483648.0, 2147483647.0));
+}
+
 bool ScapeQueryIsOrigin(const Vec3& p_krvPoint)
 {
     return p_krvPoint.x == 0.0f && p_krvPoint.y == 0.0f && p_krvPoint.z == 0.0f;
@@ -24,8 +35,8 @@ bool ScapeQueryIsOrigin(const Vec3& p_krvPoint)
 
 void CScapeQuery::GetBlockCoords(const Vec3& p_krvPos, int32_t& po_riBlkX, int32_t& po_riBlkY)
 {
-    po_riBlkX = static_cast<int32_t>(p_krvPos.x / kfScapeQueryBlock);
-    po_riBlkY = static_cast<int32_t>(p_krvPos.y / kfScapeQueryBlock);
+    po_riBlkX = ScapeQueryBlockOf(p_krvPos.x);
+    po_riBlkY = ScapeQueryBlockOf(p_krvPos.y);
 }
 
 float CScapeQuery::GetHeight(float p_fWorldX, float p_fWorldY, bool p_bCheckTemplate) const

@@ -31,6 +31,7 @@ public:
     static constexpr int32_t kiWallLevels = 6;
     static constexpr uint32_t kdwPreviewCyan = 0xFF00FFFFu;
     static constexpr uint32_t kdwOpaqueBlack = 0xFF000000u;
+    static constexpr int32_t kiAllTiles = 2147483647;
 
     explicit CWallMapCln(CObjMgr& p_rxMgr);
 
@@ -56,6 +57,11 @@ public:
                   CWall& po_rxWall, int32_t p_iNumValidTiles);
     CGhost* PreviewWall(const CWall& p_krWall, const YStr& p_krsGfx, uint32_t p_dwColorA, int32_t p_iNumA,
                         uint32_t p_dwColorB);
+    // The whole wall in one colour.
+    CGhost* PreviewWall(const CWall& p_krWall, const YStr& p_krsGfx, uint32_t p_dwColor)
+    {
+        return PreviewWall(p_krWall, p_krsGfx, p_dwColor, kiAllTiles, kdwOpaqueBlack);
+    }
     void ShowPlacement(const CWall& p_krWall, const Vec3& p_krvPos);
     // The 3 x 3 result around the centre tile (-1..1 each way).
     bool GetPlacement(int32_t p_iDX, int32_t p_iDY) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using ovltest::OverlayBench;
 
@@ -60,7 +61,7 @@ TEST(ObjOverlays, PositionMarkerKeepsTheGraphicAndARingOnlyForAPositiveRadius)
             EXPECT_TRUE(pkRing->m_bVisible);
             EXPECT_EQ(pkRing->m_fRange, 3.0f);
             EXPECT_EQ(pkRing->m_fWidth1, 0.2f);
-            EXPECT_EQ(pkRing->m_xColor1, 0xFFFFFF00u);
+            EXPECT_EQ(pkRing->m_xColor1.GetARGB(), 0xFFFFFF00u);
             EXPECT_EQ(pkRing->m_vPos.x, 10.0f);
         }
     }
@@ -140,6 +141,22 @@ TEST(ObjOverlays, RangeMarkersKeepOrderAndOnlyVisibleOnesMarkTheGround)
     EXPECT_EQ(xBench.m_vsJournal, (std::vector<std::string>{"mark 0,0,0 10 0 00FFFFFF", "mark 6,5,0 10 0 00FFFFFF"}));
     rxOverlays.DeleteRangeMarkersForObj(pxA);
     EXPECT_EQ(rxOverlays.NumRangeMarkers(), 1);
+}
+
+TEST(ObjOverlays, RangeMarkersWithValuesThatAreNotFiniteAreNotDrawn)
+{
+    const float kfNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kfInf = std::numeric_limits<float>::infinity();
+    OverlayBench xBench;
+    cln::CObjOverlays& rxOverlays = xBench.m_xMgr.GetOverlays();
+    rxOverlays.CreateRangeMarker()->m_vPos = Vec3(kfNaN, 0.0f, 0.0f);
+    rxOverlays.CreateRangeMarker()->m_vPos = Vec3(0.0f, 0.0f, kfInf);
+    rxOverlays.CreateRangeMarker()->m_fRange = kfInf;
+    rxOverlays.CreateRangeMarker()->m_fWidth1 = kfNaN;
+    rxOverlays.CreateRangeMarker()->m_fWidth2 = -kfInf;
+    rxOverlays.CreateRangeMarker()->m_vPos = Vec3(2.0f, 3.0f, 0.0f);
+    rxOverlays.DrawRangeMarkers();
+    EXPECT_EQ(xBench.m_vsJournal, (std::vector<std::string>{"mark 2,3,0 10 0 00FFFFFF"}));
 }
 
 TEST(ObjOverlays, IconMethodsOnADroppedItemDoNothing)

@@ -91,7 +91,7 @@ void ScapeQuerySetCell(Vesk::CTerrain& p_rxTerrain, int32_t p_iCellX, int32_t p_
 
 }  // namespace
 
-TEST(ScapeQuery, BlockCoordsTruncateTowardZero)
+TEST(ScapeQuery, BlockCoordsTruncateTowardZeroAndStayInsideTheIntRange)
 {
     struct SCase
     {
@@ -103,6 +103,9 @@ TEST(ScapeQuery, BlockCoordsTruncateTowardZero)
         {Vec3(-40.0f, 0.0f, 0.0f), -1, 0},
         {Vec3(31.9f, 64.0f, 5.0f), 0, 2},
         {Vec3(-64.5f, -31.0f, 0.0f), -2, 0},
+        // Not finite: no block; past the int range: its ends.
+        {Vec3(std::nanf(""), INFINITY, 0.0f), -1, -1},
+        {Vec3(1.0e30f, -1.0e30f, 0.0f), 2147483647, -2147483647 - 1},
     };
     for (const SCase& rkCase : vxCases) {
         int32_t iX = 99;

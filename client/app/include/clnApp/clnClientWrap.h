@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CStatisticMgrClient;
 class CUTCmdSender;
 class YConfig;
 
@@ -82,6 +83,8 @@ public:
     virtual void SendProfileSettings() {}
     // The command sender while the game server has made one.
     virtual CUTCmdSender* GetUTCmdSender() { return nullptr; }
+    // The game statistics the application holds.
+    virtual CStatisticMgrClient* GetStatisticMgr() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.

@@ -6,8 +6,10 @@
 // position relative to it and goes when the object is removed.
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnObjDebris.h"
+#include "yem/yColor.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,8 +108,10 @@ struct CRangeMarker
     float m_fRange = 10.0f;
     float m_fWidth1 = 0.0f;
     float m_fWidth2 = 0.0f;
-    uint32_t m_xColor1 = 0x00FFFFFF;
-    uint32_t m_xColor2 = 0x00FFFFFF;
+    YColor m_xColor1{0x00FFFFFFu};
+    YColor m_xColor2{0x00FFFFFFu};
+    // Ends the script wrappers of a deleted marker.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CWaypointPath.CWaypoint.

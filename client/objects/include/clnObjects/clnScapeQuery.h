@@ -57,12 +57,17 @@ public:
     CScapeQuery& operator=(const CScapeQuery&) = delete;
 
     // Not owned; null while absent.
-    void SetView(IScapeQueryView* p_pxView) { m_pxView = p_pxView; }
+    void SetView(IScapeQueryView* p_pxView)
+    {
+        m_pxView = p_pxView;
+        m_xGrid = CScapeGrid(p_pxView);
+    }
     void SetGroundMarks(IScapeGroundMarks* p_pxMarks) { m_pxMarks = p_pxMarks; }
     // The client mode kind (0 level editor): the editor picks through water.
     void SetModeKind(int32_t p_iKind) { m_iModeKind = p_iKind; }
     void SetSender(IScapeCmdSender* p_pxSender) { m_pxSender = p_pxSender; }
 
+    // A coordinate that is not finite is block -1.
     static void GetBlockCoords(const Vec3& p_krvPos, int32_t& po_riBlkX, int32_t& po_riBlkY);
     float GetHeight(float p_fWorldX, float p_fWorldY, bool p_bCheckTemplate = false) const;
     float GetSeaLevel() const;
@@ -87,7 +92,8 @@ public:
     bool GetWaterDraw() const;
     void SetWaterDraw(bool p_bEnable);
     float GetWaveSeaLevel(float p_fX, float p_fY, float p_fTime) const;
-    CScapeGrid GetGrid() const { return CScapeGrid(m_pxView); }
+    // The one grid object the scripts are handed.
+    CScapeGrid& GetGrid() { return m_xGrid; }
 
     // The point under the cursor; (0, 0, 0) when nothing is hit.
     Vec3 GetPickPoint();
@@ -123,6 +129,7 @@ private:
     int32_t m_iFreeHeight = 0;
     std::vector<uint8_t> m_viFreeBits;
     CScapePings m_xPings;
+    CScapeGrid m_xGrid{nullptr};
 };
 
 }  // namespace cln
