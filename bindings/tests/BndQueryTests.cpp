@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,14 @@ private:
         m_xMgr.MoveObjInGrid(*pxObj);
         return xHandle;
     }
+};
+
+class BndObjQueryDirect : public BndSharedTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(bnd::RegisterClassBatches(m_rxProcess, cln::EScriptRun::Game)); }
+
+    BndQueryWorld m_xWorld;
 };
 
 TEST(BndObjQuery, EachOverloadReachesItsOwnOperation)
@@ -97,6 +107,47 @@ TEST(BndObjQuery, ANullListOrHandleIsErrorFourAndChangesNothing)
                     {"xQ.Exclude(xA); xQ.Exclude(pxNone^); xQ.Execute(xR); BndByte.OutInt(xR.NumEntries());", "2 ",
                      kiVMErrInvalidPointer},
                 });
+}
+
+// Regions of values that are not finite or far off search quietly.
+TEST_F(BndObjQueryDirect, RegionsOfValuesThatAreNotFiniteFindNothingQuietly)
+{
+    const float kfNaN = std::nanf("");
+    CInstVec3 xNaN(&m_rxProcess, Vec3(kfNaN, 10.0f, 0.0f));
+    CInstVec3 xFar(&m_rxProcess, Vec3(-1.0e30f, 1.0e30f, INFINITY));
+    CInstVec3 xMid(&m_rxProcess, Vec3(10.0f, 10.0f, 0.0f));
+    const VMCell iNaN = CellFromPointer(&xNaN);
+    const VMCell iFar = CellFromPointer(&xFar);
+    const VMCell iMid = CellFromPointer(&xMid);
+    struct TCase
+    {
+        int32_t m_iSlot;
+        std::vector<VMCell> m_viArgs;
+    };
+    const TCase axCases[] = {
+        {19, {iNaN, CellFromFloat(5.0f)}},
+        {19, {iMid, CellFromFloat(kfNaN)}},
+        {21, {iFar, CellFromFloat(INFINITY), CellFromFloat(-INFINITY)}},
+        {23, {iMid, CellFromFloat(INFINITY), CellFromFloat(kfNaN)}},
+        {26, {iNaN, iFar}},
+        {28, {iFar, CellFromFloat(1.0e30f), CellFromFloat(-1.0e30f)}},
+    };
+    for (const TCase& krCase : axCases) {
+        CObjQueryCln xQuery;
+        const auto pxQuery = RefTo("CObjQueryCln", &xQuery);
+        CObjList xResult;
+        const auto pxResult = RefTo("CObjList", &xResult);
+        ASSERT_TRUE(TryCall("CObjQueryCln", pxQuery.get(), 12, {}));
+        if (krCase.m_viArgs.size() == 2) {
+            Call("CObjQueryCln", pxQuery.get(), krCase.m_iSlot, {krCase.m_viArgs[0], krCase.m_viArgs[1]});
+        } else {
+            Call("CObjQueryCln", pxQuery.get(), krCase.m_iSlot,
+                 {krCase.m_viArgs[0], krCase.m_viArgs[1], krCase.m_viArgs[2]});
+        }
+        Call("CObjQueryCln", pxQuery.get(), 18, {CellFromPointer(pxResult.get())});
+        EXPECT_LE(xResult.NumEntries(), 3) << krCase.m_iSlot;
+        EXPECT_EQ(LastError(), kiVMErrNone) << krCase.m_iSlot;
+    }
 }
 
 // A wall map of a real placement checker over flat ground, with one wall

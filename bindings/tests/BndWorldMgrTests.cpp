@@ -8,6 +8,7 @@
 #include "clnApp/clnStatisticMgr.h"
 #include "clnObjects/clnRegionMgr.h"
 #include "clnObjects/clnScapeMgrCln.h"
+#include "testing/tlLogCapture.h"
 #include "veskGfx/veskTerrain.h"
 #include "zsl/zslInstNativPtr.h"
 #include "zem/zemRegionBase.h"
@@ -183,6 +184,26 @@ TEST_F(BndWorldTest, TerrainQueriesGoToTheModesScapeManager)
                      "t t t f ", 0},
                 });
     EXPECT_FALSE(m_xLand.m_xView.m_bWater);
+}
+
+TEST_F(BndWorldTest, HostileBlocksAndFileNamesGetNeutralAnswersOrARefusal)
+{
+    tltest::CLogCapture xLog;
+    // Outside the map a material query gives the outside class.
+    BndRunCases("        var real fMin = 5.0; var real fMax = 5.0;\n",
+                {
+                    {"CClientWrap.GetScapeMgr().GetBlockBounds(-1, 2147483647, fMin, fMax);"
+                     " BndByte.OutInt(CClientWrap.GetScapeMgr().GetPredominantMaterial(2147483647, -1));"
+                     " CClientWrap.GetScapeMgr().RaiseBlock(2147483647, -2147483647, 1.0);"
+                     " CClientWrap.GetScapeMgr().RaiseBlock(0, 0, 3000000000.0);"
+                     " BndByte.OutInt(CClientWrap.GetScapeMgr().GetMaterial(-100000.0, 100000.0));",
+                     "2 2 ", 0},
+                    {"CClientWrap.GetScapeMgr().ExportOBJ(\"..\\\\..\\\\x\");", "", 0},
+                });
+    EXPECT_TRUE(xLog.Has("RaiseBlock 2147483647 -2147483647 refused"));
+    EXPECT_TRUE(xLog.Has("RaiseBlock 0 0 refused"));
+    EXPECT_TRUE(xLog.Has("ExportOBJ: '..\\..\\x' not written"));
+    EXPECT_EQ(m_xLand.m_xTerrain.GetHeight(10.0f, 10.0f, false), 20.0f);
 }
 
 TEST_F(BndWorldTest, TheGridsColourAndTypeRoundTripThroughTheRenderer)
