@@ -243,6 +243,10 @@ TEST_F(BndWallMapTest, TheViewFlagsReadBackWhatWasStoredAndTheMapViewKeepsTheTil
     for (int32_t iHidden : {0, 2}) {
         EXPECT_FALSE(TryCall("CWallMapCln", m_pxMap.get(), iHidden, {}));
     }
+    // The destructor on the borrowed map releases nothing of it.
+    EXPECT_TRUE(TryCall("CWallMapCln", m_pxMap.get(), 1, {}));
+    EXPECT_EQ(Map().GetWord(5, 5), iWord);
+    EXPECT_EQ(Call("CWallMapCln", m_pxMap.get(), 13, {Text("wall0")}), 0u);
 }
 
 TEST_F(BndWallMapTest, WallClassesByNameAndUnknownOnesInvalid)
