@@ -275,6 +275,21 @@ TEST_F(BndWallMapTest, TheShortPreviewShowsTheWholeWallInItsColour)
     EXPECT_EQ(NativeOfResult(Call("CWallMapCln", m_pxMap.get(), 12, {Wall()})), nullptr);
 }
 
+// A wrapper the object manager hands out is tied to the marker's life.
+TEST_F(BndWallMapTest, AKeptMarkerOfTheManagerReportsErrorFourOnceDeleted)
+{
+    cln::CObjOverlays& rxOverlays = m_xBench.m_xMgr.GetOverlays();
+    cln::CRangeMarker* pxMarker = rxOverlays.CreateRangeMarker();
+    std::unique_ptr<CClassInstance> pxKept(
+        ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CObjMgr.CRangeMarker"), pxMarker));
+    pxKept->TieDataLife(CZslNativeLife<cln::CRangeMarker>::Of(pxMarker));
+    EXPECT_EQ(Call("CObjMgr.CRangeMarker", pxKept.get(), 3, {}), 0u);
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    rxOverlays.DeleteRangeMarker(pxMarker);
+    Call("CObjMgr.CRangeMarker", pxKept.get(), 3, {});
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+}
+
 TEST(BndRangeMarker, AScriptsMarkerStartsHiddenAtTheOriginInOpaqueBlack)
 {
     const SBndRun xRun = BndSharedRunWithBool(
