@@ -6,8 +6,10 @@
 // position relative to it and goes when the object is removed.
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnObjDebris.h"
+#include "yem/yColor.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,9 @@ public:
     int32_t GetSerial() const { return m_iSerial; }
     CClntHndl GetObject() const { return m_xObj; }
     const Vec3& GetPos() const { return m_vPos; }
+    // Ends when the manager deletes the icon: a script's wrapper then
+    // reports VM error 4.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
     void SetColor(int32_t p_iIndex, uint32_t p_dwColor);
@@ -63,6 +68,7 @@ private:
     int32_t m_iSerial;
     CClntHndl m_xObj;
     Vec3 m_vPos;
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CInfoText.
@@ -77,6 +83,8 @@ struct CInfoText
     Vec3 m_vOffset;
     YStr m_sText;
     uint32_t m_dwColor = 0;
+    // Ends with the text, as the icon's.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CObjLineConnection.
@@ -87,11 +95,13 @@ struct CObjLineConnection
     void SetObject1(const CObj* p_pkObj);
     void SetObject2(const CObj* p_pkObj);
 
-    uint32_t m_xColor = 0x00FFFFFF;
+    YColor m_xColor{0x00FFFFFFu};
     CClntHndl m_xObj1;
     CClntHndl m_xObj2;
     Vec3 m_vPos1;
     Vec3 m_vPos2;
+    // Ends with the line, as the icon's.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CRangeMarker.
@@ -115,6 +125,9 @@ struct CWaypoint
 {
     Vec3 m_vPos;
     bool m_bPicked = false;
+    // Ends with the waypoint: a script's reference to its position then
+    // reports VM error 4.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CWaypointPath.
