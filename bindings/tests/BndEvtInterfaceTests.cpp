@@ -114,7 +114,8 @@ class CEvtRecorder inherit IEvtInterface
     export proc void Evt_OnServerStarted(bool p_bNetwork) BndByte.Out("ServerStarted " + p_bNetwork.ToString() + ";"); endproc
     export proc void Evt_OnShutInstance() BndByte.Out("ShutInstance;"); endproc
     export proc void Evt_OnSortHitTestList(ref CHitTestList p_rxHitTestList)
-        BndByte.Out("SortHitTestList " + p_rxHitTestList.NumEntries().ToString() + ";");
+        BndByte.Out("SortHitTestList " + p_rxHitTestList.NumEntries().ToString() + " " +
+                    p_rxHitTestList[1].m_fMinSq.ToString() + ";");
         p_rxHitTestList.Swap(0, 1);
     endproc
     export proc void Evt_OnStartGame() BndByte.Out("StartGame;"); endproc
@@ -295,7 +296,7 @@ TEST_F(BndEvtTest, EveryCalloutReachesTheScriptWithItsArguments)
         {"ServerNotFound", [](IEvtInterface& e) { e.Evt_OnServerNotFound(); }, "ServerNotFound;"},
         {"ServerStarted", [](IEvtInterface& e) { e.Evt_OnServerStarted(true); }, "ServerStarted true;"},
         {"ShutInstance", [](IEvtInterface& e) { e.Evt_OnShutInstance(); }, "ShutInstance;"},
-        {"SortHitTestList", [&](IEvtInterface& e) { e.Evt_OnSortHitTestList(vxPicks); }, "SortHitTestList 2;"},
+        {"SortHitTestList", [&](IEvtInterface& e) { e.Evt_OnSortHitTestList(vxPicks); }, "SortHitTestList 2 2.0000;"},
         {"StartGame", [](IEvtInterface& e) { e.Evt_OnStartGame(); }, "StartGame;"},
         {"Unpause", [](IEvtInterface& e) { e.Evt_OnUnpause(6); }, "Unpause 6;"},
         {"UpdateRegionTree", [](IEvtInterface& e) { e.Evt_OnUpdateRegionTree(); }, "UpdateRegionTree;"},
