@@ -96,8 +96,7 @@ void ZslNative_CHitTestList_Swap(bnd::CHitTestList* p_pxSelf, CBindCall& p_rxCal
     }
 }
 
-cln::TObjPickRecord* ZslNative_CHitTestList_op_Index(bnd::CHitTestList* p_pxSelf, CBindCall& p_rxCall,
-                                                     int32_t p_iIndex)
+cln::TObjPickRecord* ZslNative_CHitTestList_op_Index(bnd::CHitTestList* p_pxSelf, CBindCall& p_rxCall, int32_t p_iIndex)
 {
     if (!BndHitIndexOk(p_rxCall, *p_pxSelf, p_iIndex)) {
         return nullptr;

@@ -40,23 +40,22 @@ public:
     // the objects' handles.
     SBndRun Run(const std::string& p_krBody) const
     {
-        return BndRunScript(
-            "class CMain\n"
-            "    export static proc void B(bool p_b)\n"
-            "        if (p_b) then BndByte.Out(\"t \"); else BndByte.Out(\"f \"); endif\n"
-            "    endproc\n"
-            "    export static proc void I(int p_i) BndByte.OutInt(p_i); endproc\n"
-            "    export static proc void Put(ref vec3 p_rv) p_rv.SetXYZ(7.0, 8.0, 9.0); endproc\n"
-            "    export static proc void T(ref CObjMgr p_rxM)\n"
-            "        var CClntHndl xA; var CClntHndl xB; var CObjList xL; var CObjList xM;\n"
-            "        xA = " +
-            std::to_string(m_pxA->GetHandle().AsInt()) + "; xB = " + std::to_string(m_pxB->GetHandle().AsInt()) +
-            ";\n        " + p_krBody +
-            "\n    endproc\n"
-            "    export static proc void Main()\n"
-            "        T(CClientWrap.GetObjMgr());\n"
-            "    endproc\n"
-            "endclass\n");
+        return BndRunScript("class CMain\n"
+                            "    export static proc void B(bool p_b)\n"
+                            "        if (p_b) then BndByte.Out(\"t \"); else BndByte.Out(\"f \"); endif\n"
+                            "    endproc\n"
+                            "    export static proc void I(int p_i) BndByte.OutInt(p_i); endproc\n"
+                            "    export static proc void Put(ref vec3 p_rv) p_rv.SetXYZ(7.0, 8.0, 9.0); endproc\n"
+                            "    export static proc void T(ref CObjMgr p_rxM)\n"
+                            "        var CClntHndl xA; var CClntHndl xB; var CObjList xL; var CObjList xM;\n"
+                            "        xA = " +
+                            std::to_string(m_pxA->GetHandle().AsInt()) +
+                            "; xB = " + std::to_string(m_pxB->GetHandle().AsInt()) + ";\n        " + p_krBody +
+                            "\n    endproc\n"
+                            "    export static proc void Main()\n"
+                            "        T(CClientWrap.GetObjMgr());\n"
+                            "    endproc\n"
+                            "endclass\n");
     }
     void RunCases(std::initializer_list<SBndScriptCase> p_xCases) const
     {
@@ -256,16 +255,16 @@ TEST(BndObjMgr, WaypointsMoveThroughTheirReferencesAndDieWithTheirRemoval)
     EXPECT_EQ(rxPath.NumWaypoints(), 2);
 
     // A reference kept past its waypoint's removal writes nothing.
-    const SBndRun xRun = BndRunScript(
-        "class CMain\n"
-        "    export static proc void Late(ref vec3 p_rv, ref CObjMgr.CWaypointPath p_rxP)\n"
-        "        p_rxP.RemWaypoint(0); p_rv.SetXYZ(5.0, 5.0, 5.0); BndByte.OutInt(1);\n"
-        "    endproc\n"
-        "    export static proc void Main()\n"
-        "        var ^CObjMgr.CWaypointPath pxP = CClientWrap.GetObjMgr().GetWaypointPath();\n"
-        "        Late(pxP.GetWaypoint(0), pxP^);\n"
-        "    endproc\n"
-        "endclass\n");
+    const SBndRun xRun =
+        BndRunScript("class CMain\n"
+                     "    export static proc void Late(ref vec3 p_rv, ref CObjMgr.CWaypointPath p_rxP)\n"
+                     "        p_rxP.RemWaypoint(0); p_rv.SetXYZ(5.0, 5.0, 5.0); BndByte.OutInt(1);\n"
+                     "    endproc\n"
+                     "    export static proc void Main()\n"
+                     "        var ^CObjMgr.CWaypointPath pxP = CClientWrap.GetObjMgr().GetWaypointPath();\n"
+                     "        Late(pxP.GetWaypoint(0), pxP^);\n"
+                     "    endproc\n"
+                     "endclass\n");
     EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << xRun.m_sPrinted;
     ASSERT_EQ(rxPath.NumWaypoints(), 1);
     EXPECT_EQ(rxPath.GetWaypoint(0)->m_vPos.y, 8.0f);
@@ -276,8 +275,9 @@ TEST(BndObjMgr, HostileIndicesGiveNeutralAnswers)
     BndMgrWorld xWorld;
     for (const char* pkIndex : {"-1", "2", "2147483647"}) {
         const std::string sIndex(pkIndex);
-        const SBndRun xRun = xWorld.Run("B(p_rxM.GetObjByID(" + sIndex + ") == null); B(p_rxM.GetGhostIndex(" + sIndex +
-                                        ") == null); p_rxM.SetGhostClass(" + sIndex + ", \"Hut\"); I(p_rxM.NumGhosts());");
+        const SBndRun xRun =
+            xWorld.Run("B(p_rxM.GetObjByID(" + sIndex + ") == null); B(p_rxM.GetGhostIndex(" + sIndex +
+                       ") == null); p_rxM.SetGhostClass(" + sIndex + ", \"Hut\"); I(p_rxM.NumGhosts());");
         EXPECT_EQ(xRun.m_sPrinted, "t t 0 ") << pkIndex;
         EXPECT_EQ(xRun.m_iError, 0) << pkIndex;
     }
