@@ -2,6 +2,7 @@
 // interface's script methods by index.
 #include "bindings/bndClientEvents.h"
 #include "bndEvtInterface.h"
+#include "bndObjMgrNatives.h"
 #include "clnApp/clnCurEvtInterface.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjList.h"
@@ -513,7 +514,12 @@ void CEvtCallouts::Evt_OnSortHitTestList(std::vector<cln::TObjPickRecord>& p_rvx
 {
     CBndEvtCall xCall;
     if (xCall.Ready()) {
-        xCall.Object(ZslGwid_CHitTestList, &p_rvxRecords).Run(keEvtSortHitTestList);
+        // The script sorts the records in the list's own storage; the list
+        // and references to its entries die when the event ends.
+        bnd::CHitTestList xList;
+        xList.m_vxEntries.swap(p_rvxRecords);
+        xCall.Object(ZslGwid_CHitTestList, &xList, xList.m_xScriptLife.Get()).Run(keEvtSortHitTestList);
+        p_rvxRecords.swap(xList.m_vxEntries);
     }
 }
 
@@ -544,7 +550,9 @@ void CEvtCallouts::Evt_OnUpdateSelectionTimer(CObjMgr& p_rxObjMgr, const Vesk::C
 {
     CBndEvtCall xCall;
     if (xCall.Ready()) {
-        xCall.Object(ZslGwid_CObjMgr, &p_rxObjMgr).Copy(ZslGwid_CDragBox, p_krDragBox).Run(keEvtUpdateSelectionTimer);
+        xCall.Object(ZslGwid_CObjMgr, &p_rxObjMgr, p_rxObjMgr.GetScriptLife())
+            .Copy(ZslGwid_CDragBox, p_krDragBox)
+            .Run(keEvtUpdateSelectionTimer);
     }
 }
 

@@ -276,11 +276,10 @@ void ZslNative_IEvtInterface_Evt_OnShutInstance(IEvtInterface* p_pxSelf)
     p_pxSelf->Evt_OnShutInstance();
 }
 
-void ZslNative_IEvtInterface_Evt_OnSortHitTestList(IEvtInterface* p_pxSelf, CZslPendingNative& po_xrHitTestList)
+void ZslNative_IEvtInterface_Evt_OnSortHitTestList(IEvtInterface* p_pxSelf, bnd::CHitTestList& po_xrHitTestList)
 {
-    // Callouts hand the pick records over as the hit-test list.
-    p_pxSelf->Evt_OnSortHitTestList(
-        *static_cast<std::vector<cln::TObjPickRecord>*>(static_cast<void*>(&po_xrHitTestList)));
+    po_xrHitTestList.m_xEntryLife.End();
+    p_pxSelf->Evt_OnSortHitTestList(po_xrHitTestList.m_vxEntries);
 }
 
 void ZslNative_IEvtInterface_Evt_OnStartGame(IEvtInterface* p_pxSelf)
@@ -303,10 +302,10 @@ void ZslNative_IEvtInterface_Evt_OnUpdateRegionTree(IEvtInterface* p_pxSelf)
     p_pxSelf->Evt_OnUpdateRegionTree();
 }
 
-void ZslNative_IEvtInterface_Evt_OnUpdateSelectionTimer(IEvtInterface* p_pxSelf, CZslPendingNative& p_rxObjMgr,
+void ZslNative_IEvtInterface_Evt_OnUpdateSelectionTimer(IEvtInterface* p_pxSelf, CObjMgr& p_rxObjMgr,
                                                         const Vesk::CDragBox& p_krxDragBox)
 {
-    p_pxSelf->Evt_OnUpdateSelectionTimer(*static_cast<CObjMgr*>(static_cast<void*>(&p_rxObjMgr)), p_krxDragBox);
+    p_pxSelf->Evt_OnUpdateSelectionTimer(p_rxObjMgr, p_krxDragBox);
 }
 
 void ZslNative_IEvtInterface_Evt_OnUserProfileChanged(IEvtInterface* p_pxSelf)

@@ -292,7 +292,8 @@ TEST_F(BndClientBatch, ClassesWithoutAConstructorAreNotMadeByScripts)
 
 TEST_F(BndClientBatch, ClassesNotBoundYetAreAbsentForTheToolkit)
 {
-    EXPECT_FALSE(Desc("CObjMgr")->IsBound());
+    EXPECT_FALSE(Desc("CForestClnMgr")->IsBound());
+    EXPECT_TRUE(Desc("CObjMgr")->IsBound());
     EXPECT_TRUE(Desc("CClientWrap")->IsBound());
     EXPECT_TRUE(Desc("CObjList")->IsBound());
     // Window resources naming a class not bound yet take the plain window.

@@ -113,7 +113,11 @@ class CEvtRecorder inherit IEvtInterface
     export proc void Evt_OnServerNotFound() BndByte.Out("ServerNotFound;"); endproc
     export proc void Evt_OnServerStarted(bool p_bNetwork) BndByte.Out("ServerStarted " + p_bNetwork.ToString() + ";"); endproc
     export proc void Evt_OnShutInstance() BndByte.Out("ShutInstance;"); endproc
-    export proc void Evt_OnSortHitTestList(ref CHitTestList p_rxHitTestList) BndByte.Out("SortHitTestList;"); endproc
+    export proc void Evt_OnSortHitTestList(ref CHitTestList p_rxHitTestList)
+        BndByte.Out("SortHitTestList " + p_rxHitTestList.NumEntries().ToString() + " " +
+                    p_rxHitTestList[1].m_fMinSq.ToString() + ";");
+        p_rxHitTestList.Swap(0, 1);
+    endproc
     export proc void Evt_OnStartGame() BndByte.Out("StartGame;"); endproc
     export proc void Evt_OnUnpause(int p_iPlayerID) BndByte.Out("Unpause " + p_iPlayerID.ToString() + ";"); endproc
     export proc void Evt_OnUpdateQuest()
@@ -241,7 +245,10 @@ TEST_F(BndEvtTest, EveryCalloutReachesTheScriptWithItsArguments)
     CObjList xHovered;
     xHovered.AddEntry(CClntHndl(4));
     xHovered.AddEntry(CClntHndl(5));
+    // The script swaps the two records in place.
     std::vector<cln::TObjPickRecord> vxPicks(2);
+    vxPicks[0].m_fNearSq = 1.0f;
+    vxPicks[1].m_fNearSq = 2.0f;
     Vesk::CDragBox xBox;
     objtest::ObjServices xServices;
     CObjMgr xMgr(xServices);
@@ -289,7 +296,7 @@ TEST_F(BndEvtTest, EveryCalloutReachesTheScriptWithItsArguments)
         {"ServerNotFound", [](IEvtInterface& e) { e.Evt_OnServerNotFound(); }, "ServerNotFound;"},
         {"ServerStarted", [](IEvtInterface& e) { e.Evt_OnServerStarted(true); }, "ServerStarted true;"},
         {"ShutInstance", [](IEvtInterface& e) { e.Evt_OnShutInstance(); }, "ShutInstance;"},
-        {"SortHitTestList", [&](IEvtInterface& e) { e.Evt_OnSortHitTestList(vxPicks); }, "SortHitTestList;"},
+        {"SortHitTestList", [&](IEvtInterface& e) { e.Evt_OnSortHitTestList(vxPicks); }, "SortHitTestList 2 2.0000;"},
         {"StartGame", [](IEvtInterface& e) { e.Evt_OnStartGame(); }, "StartGame;"},
         {"Unpause", [](IEvtInterface& e) { e.Evt_OnUnpause(6); }, "Unpause 6;"},
         {"UpdateRegionTree", [](IEvtInterface& e) { e.Evt_OnUpdateRegionTree(); }, "UpdateRegionTree;"},
@@ -318,6 +325,8 @@ TEST_F(BndEvtTest, EveryCalloutReachesTheScriptWithItsArguments)
     }
     // The script emptied the hovered list it was lent.
     EXPECT_EQ(xHovered.NumEntries(), 0);
+    ASSERT_EQ(vxPicks.size(), 2u);
+    EXPECT_EQ(vxPicks[0].m_fNearSq, 2.0f);
 }
 
 }  // namespace

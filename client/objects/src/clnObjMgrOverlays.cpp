@@ -1,10 +1,20 @@
 // The position marker and the object passes of the modes.
+#include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "zem/zemGfxMgrBase.h"
+#include "zem/zemLog.h"
+
+#include <cmath>
 
 void CObjMgr::SetPosiotionMarker(const YStr& p_krsGfx, const Vec3& p_krvPos, float p_fRadiusRngMark)
 {
+    // An infinite ring or a marker nowhere would reach the renderers.
+    if (!std::isfinite(p_krvPos.x) || !std::isfinite(p_krvPos.y) || !std::isfinite(p_krvPos.z) ||
+        !std::isfinite(p_fRadiusRngMark)) {
+        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogWarn, "SetPosiotionMarker: a position or radius that is no number");
+        return;
+    }
     m_sMarkerGfx = p_krsGfx;
     m_vMarkerPos = p_krvPos;
     int32_t iSet = -1;

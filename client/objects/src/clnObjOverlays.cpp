@@ -286,7 +286,8 @@ void CObjOverlays::DrawLineConnections()
     m_pxDraw->FlushLines();
     for (const std::unique_ptr<CObjLineConnection>& krLine : m_vpxLines) {
         m_pxDraw->DrawGradientLine(OverlayPos(krLine->m_xObj1, krLine->m_vPos1),
-                                   OverlayPos(krLine->m_xObj2, krLine->m_vPos2), krLine->m_xColor, krLine->m_xColor);
+                                   OverlayPos(krLine->m_xObj2, krLine->m_vPos2), krLine->m_xColor.GetARGB(),
+                                   krLine->m_xColor.GetARGB());
     }
     m_pxDraw->FlushLines();
 }

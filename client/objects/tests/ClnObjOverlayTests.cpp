@@ -3,6 +3,7 @@
 #include "ClnOverlayTestSupport.h"
 #include "clnObjects/clnObjOverlays.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
+#include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,40 @@ TEST(ObjOverlays, PositionMarkerKeepsTheGraphicAndARingOnlyForAPositiveRadius)
     }
 }
 
+// A position or radius that is no number leaves the marker and its ring as
+// they were, with a line.
+TEST(ObjOverlays, APositionMarkerOutsideTheNumbersIsRefused)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct TCase
+    {
+        Vec3 m_vPos;
+        float m_fRadius;
+    };
+    const TCase axCases[] = {{Vec3(fNaN, 0.0f, 0.0f), 1.0f},
+                             {Vec3(0.0f, -fInf, 0.0f), 1.0f},
+                             {Vec3(0.0f, 0.0f, fInf), -1.0f},
+                             {Vec3(1.0f, 1.0f, 1.0f), fInf},
+                             {Vec3(1.0f, 1.0f, 1.0f), fNaN}};
+    for (const TCase& krCase : axCases) {
+        OverlayBench xBench;
+        xBench.m_xServices.LoadGfx({"crane", "flag"});
+        xBench.m_xMgr.SetPosiotionMarker(YStr("crane"), Vec3(4.0f, 5.0f, 6.0f), 2.0f);
+        tltest::CLogCapture xLog;
+        xBench.m_xMgr.SetPosiotionMarker(YStr("flag"), krCase.m_vPos, krCase.m_fRadius);
+        EXPECT_TRUE(xLog.Has("SetPosiotionMarker: a position or radius that is no number"));
+        int32_t iGfx = -1;
+        Vec3 vPos;
+        ASSERT_TRUE(xBench.m_xMgr.GetOverlays().GetPositionMarker(iGfx, vPos));
+        EXPECT_EQ(iGfx, 0);
+        EXPECT_EQ(vPos.x, 4.0f);
+        const cln::CRangeMarker* pkRing = xBench.m_xMgr.GetOverlays().GetPositionRing();
+        ASSERT_NE(pkRing, nullptr);
+        EXPECT_EQ(pkRing->m_fRange, 2.0f);
+    }
+}
+
 TEST(ObjOverlays, ClearingTheMarkerTakesItsRingAndAForgottenEntryIsLookedUpAgain)
 {
     OverlayBench xBench;
@@ -98,7 +133,7 @@ TEST(ObjOverlays, AttachedTextsAndLinesFollowTheirObjectAndGoWithIt)
     pxLine->SetObject1(pxA);
     pxLine->SetObject2(pxB);
     pxLine->m_vPos2 = Vec3(0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(pxLine->m_xColor, 0x00FFFFFFu);
+    EXPECT_EQ(pxLine->m_xColor.GetARGB(), 0x00FFFFFFu);
     cln::CObjLineConnection* pxFree = rxOverlays.CreateObjLineConnection();
     pxFree->m_vPos1 = Vec3(1.0f, 1.0f, 1.0f);
 

@@ -30,6 +30,7 @@
 #include "zem/zemCmdObjBatch.h"
 #include "zem/zemCmdObjHandler.h"
 #include "zsl/zslIntrospection.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <map>
@@ -211,6 +212,8 @@ public:
     YStr GetName() const override { return YStr("Client.CObjMgr"); }
     bool HasValue() const override { return false; }
     YStr GetChildName(int32_t p_iIndex) const override;
+    // Ends with the manager: a script's wrapper then reports VM error 4.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
     // The script switches.
     bool GetEnable() const { return m_bEnabled; }
@@ -523,6 +526,7 @@ private:
     int32_t m_iDisguiseSignGfx = -1;
     int32_t m_iVisPathFrame = 0;
     bool m_bEnabled = true;
+    CZslScriptLife m_xScriptLife;
 
     // ---- start-up, settings, level of detail ----
     void InitRegisterModules();

@@ -54,6 +54,9 @@ public:
     int32_t GetSerial() const { return m_iSerial; }
     CClntHndl GetObject() const { return m_xObj; }
     const Vec3& GetPos() const { return m_vPos; }
+    // Ends when the manager deletes the icon: a script's wrapper then
+    // reports VM error 4.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
     void SetColor(int32_t p_iIndex, uint32_t p_dwColor);
@@ -65,6 +68,7 @@ private:
     int32_t m_iSerial;
     CClntHndl m_xObj;
     Vec3 m_vPos;
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CInfoText.
@@ -79,6 +83,8 @@ struct CInfoText
     Vec3 m_vOffset;
     YStr m_sText;
     uint32_t m_dwColor = 0;
+    // Ends with the text, as the icon's.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CObjLineConnection.
@@ -89,11 +95,13 @@ struct CObjLineConnection
     void SetObject1(const CObj* p_pkObj);
     void SetObject2(const CObj* p_pkObj);
 
-    uint32_t m_xColor = 0x00FFFFFF;
+    YColor m_xColor{0x00FFFFFFu};
     CClntHndl m_xObj1;
     CClntHndl m_xObj2;
     Vec3 m_vPos1;
     Vec3 m_vPos2;
+    // Ends with the line, as the icon's.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CRangeMarker.
@@ -119,6 +127,9 @@ struct CWaypoint
 {
     Vec3 m_vPos;
     bool m_bPicked = false;
+    // Ends with the waypoint: a script's reference to its position then
+    // reports VM error 4.
+    ZEM::CRecordLife m_xScriptLife;
 };
 
 // CObjMgr.CWaypointPath.
