@@ -2,10 +2,18 @@
 // The native types behind the client batch's classes.
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnDesktop.h"
+#include "clnApp/clnQuestMgrClient.h"
+#include "clnApp/clnUTCmdSender.h"
 #include "clnApp/clnUserProfile.h"
+#include "clnObjects/clnCameraInfo.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
 #include "clnObjects/clnObjSelection.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "clnObjects/clnSubscriptionMgr.h"
+#include "clnObjects/clnSystemStats.h"
+#include "clnObjects/clnTimeMgr.h"
+#include "clnObjects/clnVisFXManager.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskSelection.h"
@@ -24,6 +32,8 @@
 // The shared batch's lives of its objects (a CObj is handed out as its
 // shared part).
 #include "bndSharedNatives.h"
+// Client objects that die before their wrappers.
+#include "bndClientLives.h"
 
 #include <cstdint>
 

@@ -54,9 +54,8 @@ struct CBndNoWindows : cln::ISubscriptionWindows
     void SendMessage(const CEvtPointer&, uint32_t) override {}
 };
 
-// The managers' own classes are not bound yet: a call on a handed-out
-// manager is refused as unbound (3), one on a missing manager is a null
-// reference (4).
+// A call on a missing manager is a null reference (4); on a handed-out one
+// it reaches the manager. A null object has no spirit: -1 and no text.
 TEST(BndGameManagers, TheGettersHandOutTheApplicationsManagers)
 {
     const tltest::CTempDir xDir("bndmgrs");
@@ -65,16 +64,49 @@ TEST(BndGameManagers, TheGettersHandOutTheApplicationsManagers)
     CSpiritMgrClient xSpirits;
     CBndNoWindows xWindows;
     CSubscriptionMgr xSubscriptions(xWindows);
-    const std::string ksSpirits = BndMainSource("        CGameWrap.GetSpiritMgr().ShowSpirits(true);\n");
+    const std::string ksSpirits =
+        BndMainSource("        CGameWrap.GetSpiritMgr().ShowSpirits(true);\n"
+                      "        BndByte.OutInt(CGameWrap.GetSpiritMgr().GetSpiritHandle(null));\n"
+                      "        BndByte.Out(CGameWrap.GetSpiritMgr().GetSpiritDescription(null) + \"|\");\n");
     const std::string ksSubscriptions =
         BndMainSource("        var bitset dwMask = CGameWrap.GetSubscriptionMgr().GetGroupMask(\"a\");\n");
     EXPECT_EQ(BndRunScript(ksSpirits).m_iError, kiVMErrInvalidPointer);
     EXPECT_EQ(BndRunScript(ksSubscriptions).m_iError, kiVMErrInvalidPointer);
     xHost.m_pxSpirits = &xSpirits;
     xHost.m_pxSubscriptions = &xSubscriptions;
-    EXPECT_EQ(BndRunScript(ksSpirits).m_iError, kiVMErrPureVirtual);
-    EXPECT_EQ(BndRunScript(ksSubscriptions).m_iError, kiVMErrPureVirtual);
-    EXPECT_FALSE(xSpirits.AreSpiritsShown());
+    const SBndRun xRun = BndRunScript(ksSpirits);
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "-1 |");
+    EXPECT_EQ(BndRunScript(ksSubscriptions).m_iError, kiVMErrNone);
+    EXPECT_TRUE(xSpirits.AreSpiritsShown());
+    cln::CGameWrapState::SetHost(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A window the script makes subscribes and unsubscribes by its handle; a
+// null window subscribes nothing.
+TEST(BndGameManagers, ScriptWindowsSubscribeToObjectChanges)
+{
+    const tltest::CTempDir xDir("bndsubs");
+    CBndManagersHost xHost(xDir.Path());
+    cln::CGameWrapState::SetHost(&xHost);
+    CBndNoWindows xWindows;
+    CSubscriptionMgr xSubscriptions(xWindows);
+    xHost.m_pxSubscriptions = &xSubscriptions;
+    const std::string ksSubscribe = "        var ^CWindow pxW = new CWindow();\n"
+                                    "        CGameWrap.GetSubscriptionMgr().SubscribeObjChanges(null, 01h, \"\");\n"
+                                    "        CGameWrap.GetSubscriptionMgr().SubscribeObjChanges(pxW, 05h, \"\");\n";
+    SBndRun xRun = BndRunScript(BndMainSource(ksSubscribe));
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xSubscriptions.NumReceivers(), 1);
+    xRun = BndRunScript(
+        BndMainSource(ksSubscribe + "        CGameWrap.GetSubscriptionMgr().UnsubscribeObjChanges(pxW, 01h, \"\");\n"
+                                    "        CGameWrap.GetSubscriptionMgr().UnsubscribeObjChanges(pxW, 04h, \"\");\n"));
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xSubscriptions.NumReceivers(), 1);
     cln::CGameWrapState::SetHost(nullptr);
 }
 

@@ -25,6 +25,7 @@ class CProfilerHook;
 
 namespace cln {
 
+class CSkyMgr;
 class CUserProfileList;
 
 // The state only the script class writes, held by the application: the
@@ -82,6 +83,7 @@ public:
     virtual void SendProfileSettings() {}
     // The command sender while the game server has made one.
     virtual CUTCmdSender* GetUTCmdSender() { return nullptr; }
+    virtual CSkyMgr* GetSkyMgr() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.
