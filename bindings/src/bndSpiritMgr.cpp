@@ -19,8 +19,7 @@ const CObj* SpiritGhost(CBindCall& p_rxCall)
 
 }  // namespace
 
-YStr ZslNative_CSpiritMgrClient_GetSpiritDescription(CSpiritMgrClient* p_pxSelf, CBindCall& p_rxCall,
-                                                     CClassInstance*)
+YStr ZslNative_CSpiritMgrClient_GetSpiritDescription(CSpiritMgrClient* p_pxSelf, CBindCall& p_rxCall, CClassInstance*)
 {
     return p_pxSelf->GetSpiritDescription(SpiritGhost(p_rxCall));
 }
@@ -30,8 +29,10 @@ int32_t ZslNative_CSpiritMgrClient_GetSpiritHandle(CSpiritMgrClient* p_pxSelf, C
     return p_pxSelf->GetSpiritHandle(SpiritGhost(p_rxCall));
 }
 
+// Hidden first, so no ghost stays in the world without its spirit.
 void ZslNative_CSpiritMgrClient_destructor(CSpiritMgrClient* p_pxSelf)
 {
+    p_pxSelf->ShowSpirits(false);
     p_pxSelf->Clear();
 }
 

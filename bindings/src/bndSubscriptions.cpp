@@ -42,7 +42,7 @@ bool ZslNative_CSubscriptionMgr_EvtGetData_ObjChange(const CEvtPointer& p_kxrEvt
 
 // A copy the script owns: the change it describes is gone after delivery.
 CClassInstance* ZslNative_CSubscriptionMgr_EvtGetData_ObjChangeTTFilterChanges(CBindCall& p_rxCall,
-                                                                              const CEvtPointer& p_kxrEvt)
+                                                                               const CEvtPointer& p_kxrEvt)
 {
     cln::IGameWrapHost* pxHost = cln::CGameWrapState::GetHost();
     CSubscriptionMgr* pxMgr = pxHost != nullptr ? pxHost->GetSubscriptionMgr() : nullptr;
@@ -53,10 +53,10 @@ CClassInstance* ZslNative_CSubscriptionMgr_EvtGetData_ObjChangeTTFilterChanges(C
     Vesk::CTechTreeDef::TFilterChangeDesc xDesc;
     pkDef->GetFilterChangeDesc(xDesc);
     CZSLProcess* pxProcess = p_rxCall.GetProcess();
-    return pxProcess != nullptr ? ZslNewOwningWrapper(pxProcess,
-                                                      ZslTypeOfGlobalId(pxProcess, ZslGwid_CTechTreeDef_TFilterChangeDesc),
-                                                      xDesc)
-                                : nullptr;
+    return pxProcess != nullptr
+               ? ZslNewOwningWrapper(pxProcess, ZslTypeOfGlobalId(pxProcess, ZslGwid_CTechTreeDef_TFilterChangeDesc),
+                                     xDesc)
+               : nullptr;
 }
 
 CEvtClass ZslNative_CSubscriptionMgr_GetEvtClass_ObjChange()
@@ -69,26 +69,24 @@ uint32_t ZslNative_CSubscriptionMgr_GetGroupMask(CSubscriptionMgr* p_pxSelf, con
     return p_pxSelf->GetGroupMask(p_ksrGroups);
 }
 
-void ZslNative_CSubscriptionMgr_SubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall,
-                                                    CClassInstance*, const CClntHndl& p_kxrHandle,
-                                                    uint32_t p_dwTypes, const YStr& p_ksrAttribGroups)
+void ZslNative_CSubscriptionMgr_SubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall, CClassInstance*,
+                                                    const CClntHndl& p_kxrHandle, uint32_t p_dwTypes,
+                                                    const YStr& p_ksrAttribGroups)
 {
     if (const uint32_t iWindow = SubWindow(p_rxCall)) {
         p_pxSelf->SubscribeObjChanges(iWindow, p_kxrHandle, p_dwTypes, p_ksrAttribGroups);
     }
 }
 
-void ZslNative_CSubscriptionMgr_SubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall,
-                                                      CClassInstance*, uint32_t p_dwTypes,
-                                                      const YStr& p_ksrAttribGroups)
+void ZslNative_CSubscriptionMgr_SubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall, CClassInstance*,
+                                                      uint32_t p_dwTypes, const YStr& p_ksrAttribGroups)
 {
     if (const uint32_t iWindow = SubWindow(p_rxCall)) {
         p_pxSelf->SubscribeObjChanges(iWindow, p_dwTypes, p_ksrAttribGroups);
     }
 }
 
-void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall,
-                                                      CClassInstance*)
+void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall, CClassInstance*)
 {
     if (const uint32_t iWindow = SubWindow(p_rxCall)) {
         p_pxSelf->UnsubscribeObjChanges(iWindow);

@@ -35,8 +35,7 @@ void ZslNative_CUTCmdSender_OnClickCmdButton(CUTCmdSender* p_pxSelf, const YStr&
 }
 
 void ZslNative_CUTCmdSender_SelectionChanged(CUTCmdSender* p_pxSelf, const CObjSelection& p_kxrSelection,
-                                             bool p_bDragBox, bool p_bPyramid, bool p_bCtrl, bool p_bShift,
-                                             bool p_bAlt)
+                                             bool p_bDragBox, bool p_bPyramid, bool p_bCtrl, bool p_bShift, bool p_bAlt)
 {
     p_pxSelf->SelectionChanged(p_kxrSelection, p_bDragBox, p_bPyramid, p_bCtrl, p_bShift, p_bAlt);
 }

@@ -8,6 +8,7 @@
 #include "ClnObjTestSupport.h"
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
+#include "bndGameMode.zslbind.h"
 #include "bndScriptTime.h"
 #include "clnApp/clnClientScripts.h"
 #include "clnApp/clnClientWrap.h"
@@ -285,6 +286,7 @@ constexpr const char* kpkTimerScript =
     "        CTimeMgr.Get().DeleteTimer(-1);\n"
     "        CTimeMgr.Get().DeleteTimer(2147483647);\n"
     "        CTimeMgr.Get().DeleteTimer(ms_pxTimer);\n"
+    "        delete ms_pxTick;\n"
     "    endproc\n"
     "    export static proc void Kept() BndByte.OutInt(ms_pxTimer^.GetHndl()); endproc\n"
     "endclass\n";
@@ -504,13 +506,12 @@ TEST_F(BndClientManagers, SkyGettersAndSettersRoundTripAndColourNamesStayInside)
 // only in the level editor.
 TEST_F(BndClientManagers, TheModesQuestManagerAnswersQueries)
 {
-    const std::string ksBody(
-        "        CClientWrap.GetClient().GetQuestMgr().NewQuestRef();\n"
-        "        CClientWrap.GetClient().GetQuestMgr().NewQuestRef();\n"
-        "        BndByte.OutInt(CClientWrap.GetClient().GetQuestMgr().NumQuests());\n"
-        "        var CGuid xFirst = CClientWrap.GetClient().GetQuestMgr().GetQuest(0).GetGuid();\n"
-        "        CClientWrap.GetClient().GetQuestMgr().DeleteQuest(xFirst);\n"
-        "        BndByte.OutInt(CClientWrap.GetClient().GetQuestMgr().NumQuests());\n");
+    const std::string ksBody("        CClientWrap.GetClient().GetQuestMgr().NewQuestRef();\n"
+                             "        CClientWrap.GetClient().GetQuestMgr().NewQuestRef();\n"
+                             "        BndByte.OutInt(CClientWrap.GetClient().GetQuestMgr().NumQuests());\n"
+                             "        var CGuid xFirst = CClientWrap.GetClient().GetQuestMgr().GetQuest(0).GetGuid();\n"
+                             "        CClientWrap.GetClient().GetQuestMgr().DeleteQuest(xFirst);\n"
+                             "        BndByte.OutInt(CClientWrap.GetClient().GetQuestMgr().NumQuests());\n");
     const struct
     {
         int32_t m_iKind;
@@ -560,6 +561,26 @@ TEST(BndCameraInfo, AKeptRecordWrapperDiesWithTheRecord)
     (void)pxKept->CallMethod(6, &rxCtx);
     rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
     EXPECT_EQ(xScript.LastError(), kiVMErrInvalidPointer);
+}
+
+// ---- the spirit manager ----
+
+// The destructor slot on the borrowed manager hides and drops the spirits.
+TEST(BndSpirits, TheDestructorSlotEmptiesTheSpiritList)
+{
+    RowsScript xScript(BndMainSource(""));
+    CSpiritMgrClient xSpirits;
+    CSpiritInfo xSpirit;
+    xSpirit.m_iId = 4;
+    xSpirits.AddSpirit(xSpirit);
+    xSpirits.AddSpirit(xSpirit);
+    xSpirits.ShowSpirits(true);
+    EXPECT_TRUE(xScript.CallSlot(ZslGwid_CSpiritMgrClient, &xSpirits, 1, nullptr));
+    EXPECT_EQ(xSpirits.NumSpirits(), 0);
+    EXPECT_FALSE(xSpirits.AreSpiritsShown());
+    for (const int32_t iSlot : {0, 2, 6}) {
+        EXPECT_FALSE(xScript.CallSlot(ZslGwid_CSpiritMgrClient, &xSpirits, iSlot, nullptr)) << iSlot;
+    }
 }
 
 }  // namespace
