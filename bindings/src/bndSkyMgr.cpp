@@ -3,6 +3,25 @@
 #include "bndClient.zslbind.h"
 
 #include "clnApp/clnClientWrap.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
+
+#include <cmath>
+
+namespace {
+
+// A distance or cloud value that is not finite would reach the projection
+// and every cloud's position.
+bool SkyFinite(const char* p_pkMethod, float p_fA, float p_fB = 0.0f)
+{
+    if (std::isfinite(p_fA) && std::isfinite(p_fB)) {
+        return true;
+    }
+    ZEM::LogPrint(cln::kpkSkyChannel, kiLogWarn, "CSkyMgr.%s: refused, not a finite value", p_pkMethod);
+    return false;
+}
+
+}  // namespace
 
 cln::CSkyMgr* ZslNative_CClientWrap_GetSkyMgr()
 {
@@ -50,22 +69,30 @@ void ZslNative_CSkyMgr_SaveSkyColors(cln::CSkyMgr* p_pxSelf, const YStr& p_ksrPa
 
 void ZslNative_CSkyMgr_SetCloudHeightOffset(cln::CSkyMgr* p_pxSelf, float p_fHeightOffset)
 {
-    p_pxSelf->SetCloudHeightOffset(p_fHeightOffset);
+    if (SkyFinite("SetCloudHeightOffset", p_fHeightOffset)) {
+        p_pxSelf->SetCloudHeightOffset(p_fHeightOffset);
+    }
 }
 
 void ZslNative_CSkyMgr_SetCloudLifeTime(cln::CSkyMgr* p_pxSelf, float p_fMinTime, float p_fMaxTime)
 {
-    p_pxSelf->SetCloudLifeTime(p_fMinTime, p_fMaxTime);
+    if (SkyFinite("SetCloudLifeTime", p_fMinTime, p_fMaxTime)) {
+        p_pxSelf->SetCloudLifeTime(p_fMinTime, p_fMaxTime);
+    }
 }
 
 void ZslNative_CSkyMgr_SetCloudSize(cln::CSkyMgr* p_pxSelf, float p_fMinSize, float p_fMaxSize)
 {
-    p_pxSelf->SetCloudSize(p_fMinSize, p_fMaxSize);
+    if (SkyFinite("SetCloudSize", p_fMinSize, p_fMaxSize)) {
+        p_pxSelf->SetCloudSize(p_fMinSize, p_fMaxSize);
+    }
 }
 
 void ZslNative_CSkyMgr_SetCloudSpeed(cln::CSkyMgr* p_pxSelf, float p_fMinSpeed, float p_fMaxSpeed)
 {
-    p_pxSelf->SetCloudSpeed(p_fMinSpeed, p_fMaxSpeed);
+    if (SkyFinite("SetCloudSpeed", p_fMinSpeed, p_fMaxSpeed)) {
+        p_pxSelf->SetCloudSpeed(p_fMinSpeed, p_fMaxSpeed);
+    }
 }
 
 void ZslNative_CSkyMgr_SetCloudsEnabled(cln::CSkyMgr* p_pxSelf, bool p_bEnable)
@@ -75,7 +102,9 @@ void ZslNative_CSkyMgr_SetCloudsEnabled(cln::CSkyMgr* p_pxSelf, bool p_bEnable)
 
 void ZslNative_CSkyMgr_SetFogDistances(cln::CSkyMgr* p_pxSelf, float p_fStart, float p_fEnd)
 {
-    p_pxSelf->SetFogDistances(p_fStart, p_fEnd);
+    if (SkyFinite("SetFogDistances", p_fStart, p_fEnd)) {
+        p_pxSelf->SetFogDistances(p_fStart, p_fEnd);
+    }
 }
 
 void ZslNative_CSkyMgr_SetNrOfClouds(cln::CSkyMgr* p_pxSelf, int32_t p_iSmallClouds, int32_t p_iBigClouds)
@@ -85,5 +114,7 @@ void ZslNative_CSkyMgr_SetNrOfClouds(cln::CSkyMgr* p_pxSelf, int32_t p_iSmallClo
 
 void ZslNative_CSkyMgr_SetViewDepth(cln::CSkyMgr* p_pxSelf, float p_fViewDepth)
 {
-    p_pxSelf->SetViewDepth(p_fViewDepth);
+    if (SkyFinite("SetViewDepth", p_fViewDepth)) {
+        p_pxSelf->SetViewDepth(p_fViewDepth);
+    }
 }

@@ -277,6 +277,7 @@ constexpr const char* kpkTimerScript =
     "    static var ^CTimerObj ms_pxTimer;\n"
     "    export static proc void Main()\n"
     "        if (CTimeMgr.Get().CreateTimer(0.0, false) == null) then BndByte.Out(\"null \"); endif\n"
+    "        if (CTimeMgr.Get().GetVirtualDayLength() < 0.0) then BndByte.Out(\"base \"); endif\n"
     "        ms_pxTick = new CTick();\n"
     "        ms_pxTimer = CTimeMgr.Get().CreateTimer(2.0, false);\n"
     "        ms_pxTick^.Arm(ms_pxTimer);\n"
@@ -497,6 +498,12 @@ TEST_F(BndClientManagers, SkyGettersAndSettersRoundTripAndColourNamesStayInside)
     EXPECT_EQ(xSky.GetSmallClouds(), 3);
     EXPECT_EQ(xSky.GetBigClouds(), 4);
     EXPECT_FALSE(std::filesystem::exists(xRoot.Path().parent_path() / "x.tga"));
+    // Values that are not finite are refused with a line.
+    tltest::CLogCapture::Clear();
+    ZslNative_CSkyMgr_SetViewDepth(&xSky, std::numeric_limits<float>::quiet_NaN());
+    ZslNative_CSkyMgr_SetCloudSpeed(&xSky, 1.0f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(xSky.GetViewDepth(), 321.5f);
+    EXPECT_EQ(tltest::CLogCapture::Texts(cln::kpkSkyChannel).size(), 2U);
     m_xHost.m_pxSky = nullptr;
     EXPECT_EQ(BndRunScript(BndMainSource(ksBody)).m_iError, kiVMErrInvalidPointer);
 }
