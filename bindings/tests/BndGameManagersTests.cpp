@@ -5,16 +5,27 @@
 #include "yem/yProfiler.h"
 
 #include "BndScriptRig.h"
+#include "bindings/bndBatches.h"
+#include "bndClient.zslbind.h"
 #include "bndGameModeNatives.h"
+#include "clnApp/clnClientScripts.h"
 #include "clnApp/clnGameWrapHost.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"
+#include "zsl/zslPtrMember.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+
+// The engine batch's filter-change record.
+extern int32_t ZslGwid_CTechTreeDef_TFilterChangeDesc;
 
 namespace {
 
@@ -107,6 +118,59 @@ TEST(BndGameManagers, ScriptWindowsSubscribeToObjectChanges)
                                     "        CGameWrap.GetSubscriptionMgr().UnsubscribeObjChanges(pxW, 04h, \"\");\n"));
     EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xSubscriptions.NumReceivers(), 1);
+    cln::CGameWrapState::SetHost(nullptr);
+}
+
+// Windows that take each event as it is delivered.
+struct CBndEventWindows : cln::ISubscriptionWindows
+{
+    bool KnowsWindow(uint32_t) const override { return true; }
+    void SendMessage(const CEvtPointer& p_krEvt, uint32_t) override { m_fnOnEvent(p_krEvt); }
+    std::function<void(const CEvtPointer&)> m_fnOnEvent;
+};
+
+// While an object change is delivered its filter changes come as a record
+// the script owns; after delivery the same event gives nothing.
+TEST(BndGameManagers, FilterChangesOfADeliveredEventAreTheScriptsCopy)
+{
+    const tltest::CTempDir xDir("bndfilters");
+    CBndManagersHost xHost(xDir.Path());
+    cln::CGameWrapState::SetHost(&xHost);
+    CZSLSystem xSystem;
+    ASSERT_TRUE(xSystem.CreateProcess(cln::kiClientLibFlags));
+    CZSLProcess* pxProcess = xSystem.GetProcess();
+    ASSERT_TRUE(bnd::RegisterClassBatches(*pxProcess, cln::EScriptRun::Game));
+    CVMContext& rxCtx = pxProcess->GetDefCtx();
+    const auto Ask = [&rxCtx](const CEvtPointer& p_krEvt) {
+        const int32_t iTop = rxCtx.m_xStack.GetTop();
+        rxCtx.m_xStack.PushDW(0);
+        rxCtx.m_xStack.PushDW(0);
+        CBindCall xCall(&rxCtx, 1, true);
+        std::unique_ptr<CClassInstance> pxMade(
+            ZslNative_CSubscriptionMgr_EvtGetData_ObjChangeTTFilterChanges(xCall, p_krEvt));
+        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+        return pxMade;
+    };
+    CBndEventWindows xWindows;
+    CSubscriptionMgr xSubscriptions(xWindows);
+    xHost.m_pxSubscriptions = &xSubscriptions;
+    std::unique_ptr<CClassInstance> pxDuring;
+    CEvtPointer xKept;
+    xWindows.m_fnOnEvent = [&](const CEvtPointer& p_krEvt) {
+        xKept = p_krEvt;
+        pxDuring = Ask(p_krEvt);
+    };
+    xSubscriptions.SubscribeObjChanges(7, CSubscriptionMgr::CT_All, YStr(""));
+    const Vesk::CTechTreeDef xChanges;
+    xSubscriptions.AddObjChange(CClntHndl(5), CSubscriptionMgr::CT_TechTree, 0, &xChanges);
+    xSubscriptions.Notify();
+    ASSERT_NE(pxDuring, nullptr);
+    EXPECT_EQ(pxDuring->m_iTypeId, ZslTypeOfGlobalId(pxProcess, ZslGwid_CTechTreeDef_TFilterChangeDesc));
+    const auto* pkDesc = static_cast<const Vesk::CTechTreeDef::TFilterChangeDesc*>(pxDuring->GetLiveData());
+    ASSERT_NE(pkDesc, nullptr);
+    EXPECT_EQ(pkDesc->GetNumFilters(), 0);
+    ASSERT_TRUE(xKept);
+    EXPECT_EQ(Ask(xKept), nullptr);
     cln::CGameWrapState::SetHost(nullptr);
 }
 
