@@ -330,6 +330,8 @@ TEST_F(BndTimers, AScriptTimerFiresItsProcedure)
     m_xMgr.Tick();
     EXPECT_EQ(CBndCounters::ms_sOut, "fired " + sHandle);
 
+    // Get is static: the instance dispatcher leaves it alone.
+    EXPECT_FALSE(xScript.CallSlot(ZslGwid_CTimeMgr, static_cast<CTimeMgr*>(&m_xMgr), 19, nullptr));
     EXPECT_EQ(xScript.Run("Drop"), "");
     EXPECT_EQ(m_xMgr.NumTimers(), 0);
     (void)xScript.Run("Kept");
@@ -531,6 +533,11 @@ TEST_F(BndClientManagers, TheModesQuestManagerAnswersQueries)
         const SBndRun xRun = BndRunScript(BndMainSource(ksBody));
         EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
         EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted);
+    }
+    // The shared manager hides its constructor and destructor.
+    RowsScript xScript(BndMainSource(""));
+    for (const int32_t iSlot : {0, 1, 18}) {
+        EXPECT_FALSE(xScript.CallSlot(ZslGwid_CQuestMgrClient, &m_xMode.GetQuestMgr(), iSlot, nullptr)) << iSlot;
     }
 }
 
