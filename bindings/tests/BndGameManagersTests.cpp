@@ -1,8 +1,11 @@
 // The game mode's manager getters over a recording application: its
-// spirit and subscription managers, or none.
+// spirit and subscription managers, or none; and the object-change events
+// those managers deliver.
 // The profiler's header brings <windows.h> (see CMakeLists.txt): it comes
 // first, so that its macros rename the interfaces and their overrides alike.
 #include "yem/yProfiler.h"
+// The script system's CreateProcess is no Windows call.
+#undef CreateProcess
 
 #include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
