@@ -338,13 +338,21 @@ TEST_F(BndTimers, AScriptTimerFiresItsProcedure)
     EXPECT_EQ(xScript.LastError(), kiVMErrInvalidPointer);
 }
 
-// Elsewhere than on Windows there is no process-wide manager: a null
-// reference and a line.
-TEST(BndTimeMgr, WithoutAManagerGetIsANullReference)
+// Without a manager set, Get hands out the process's own on Windows;
+// elsewhere there is none: a null reference and a line.
+TEST(BndTimeMgr, WithoutAManagerSetGetIsTheProcesssOwn)
 {
-#if !defined(_WIN32)
     tltest::CLogCapture xLog;
     bnd::SetScriptTimeMgr(nullptr);
+#if defined(_WIN32)
+    const int32_t iBefore = CTimeMgr::Get().NumTimers();
+    const SBndRun xRun =
+        BndRunScript(BndMainSource("        BndByte.OutInt(CTimeMgr.Get().CreateTimer(5.0, false)^.GetHndl());\n"));
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    ASSERT_EQ(CTimeMgr::Get().NumTimers(), iBefore + 1);
+    CTimeMgr::Get().DeleteTimer(std::stoi(xRun.m_sPrinted));
+    EXPECT_EQ(CTimeMgr::Get().NumTimers(), iBefore);
+#else
     const SBndRun xRun = BndRunScript(BndMainSource("        CTimeMgr.Get().DeleteTimer(1);\n"));
     EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
     EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.TimeMgrCln").size(), 1U);
