@@ -2,10 +2,18 @@
 // The native types behind the client batch's classes.
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnDesktop.h"
+#include "clnApp/clnQuestMgrClient.h"
+#include "clnApp/clnUTCmdSender.h"
 #include "clnApp/clnUserProfile.h"
+#include "clnObjects/clnCameraInfo.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
 #include "clnObjects/clnObjSelection.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "clnObjects/clnSubscriptionMgr.h"
+#include "clnObjects/clnSystemStats.h"
+#include "clnObjects/clnTimeMgr.h"
+#include "clnObjects/clnVisFXManager.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskSelection.h"
@@ -26,6 +34,8 @@
 #include "bndSharedNatives.h"
 #include "bndObjMgrNatives.h"
 #include "bndQueryNatives.h"
+// Client objects that die before their wrappers.
+#include "bndClientLives.h"
 
 #include <cstdint>
 

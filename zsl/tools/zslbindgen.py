@@ -87,6 +87,9 @@ Description format (one statement per line, "#" starts a comment):
     noinstances             a static-only class that makes no instances: its
                             descriptor's NewInstance and NewReference give null
     precompiled             the descriptor reports the class as precompiled
+    clears                  the destructor slot first runs the hand-written
+                            ZslNative_<Class>_destructor(Native*) on the
+                            native object, also on a borrowed one
     guarded                 the native object may die before its wrappers:
                             a call on a wrapper whose object has gone
                             reports VM error 4 (CZslNativeLife ties them)
@@ -215,6 +218,7 @@ class ClassDesc:
         self.byref = False
         self.pending = False
         self.guarded = False
+        self.clears = False
         self.valuetext = False
         self.holders = False
         self.statics = False
@@ -361,7 +365,7 @@ def parse_class_statement(cls, keyword, rest, where):
         SYMBOL_STEMS[cls.name] = rest
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "basepart", "noinstances",
+    elif keyword in ("byref", "pending", "guarded", "clears", "valuetext", "holders", "statics", "basepart", "noinstances",
                      "precompiled", "fields", "tree"):
         setattr(cls, keyword, True)
     elif keyword == "const":
@@ -648,7 +652,11 @@ def typed_case(module, cls, method):
     """The body of one dispatcher case with typed natives."""
     where = method.where
     if method.name == "destructor" and not method.params:
-        return ["return ZslReleaseNative<%s>(p_pxSelf);" % cls.native]
+        release = ["return ZslReleaseNative<%s>(p_pxSelf);" % cls.native]
+        if not cls.clears:
+            return release
+        return ["if (%s* pxSelf = ZslSelf<%s>(p_pxSelf)) {" % (cls.native, cls.native),
+                "    %s(pxSelf);" % method.native, "}"] + release
     has_result = method.name != "constructor" and method.ret.name != "void"
     out = ["CBindCall xCall(p_pxContext, %d, %s);" % (len(method.params), "true" if has_result else "false"),
            "if (!xCall.Ready()) {", "    return false;", "}"]
@@ -783,6 +791,8 @@ def write_header(module, encoder):
                 out.append("bool %s(CClassInstance* p_pxSelf, CVMContext* p_pxContext);" % method.native)
             elif method.name != "destructor" or method.params:
                 out.append(typed_signature(module, cls, method) + ";")
+            elif cls.clears:
+                out.append("void %s(%s* p_pxSelf);" % (method.native, cls.native))
         out.append("")
     out.append("extern const CRegModule kxZslModule_%s;" % module.name)
     out.append("bool ZslRegister_%s(CZSLProcess* p_pxProcess);" % module.name)

@@ -3,7 +3,7 @@
 #include "clnApp/clnClientMode.h"
 #include "veskCore/veskSelection.h"
 #include "clnModeConsoles.h"
-#include "clnQuestMgrClient.h"
+#include "clnApp/clnQuestMgrClient.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnCurEvtInterface.h"
 #include "clnApp/clnLevelInfoClient.h"

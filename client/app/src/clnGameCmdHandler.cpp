@@ -7,7 +7,7 @@
 #include "clnWorld/clnMiniMap.h"
 #include "clnApp/clnLevelInfoClient.h"
 #include "clnModeConsoles.h"
-#include "clnQuestMgrClient.h"
+#include "clnApp/clnQuestMgrClient.h"
 
 #include "clnAppLog.h"
 #include "clnObjects/clnObjMgr.h"

@@ -1,4 +1,4 @@
-#include "clnQuestMgrClient.h"
+#include "clnApp/clnQuestMgrClient.h"
 
 #include "clnApp/clnClientMode.h"
 #include "wefa/wefaLocalizer.h"

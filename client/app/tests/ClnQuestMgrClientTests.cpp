@@ -1,7 +1,7 @@
 // The client's quest manager: what the level editor sends and the game mode
 // keeps to itself, the text escapes, the pending changes sent once, and the
 // game commands 53 and 54 that fill and empty it.
-#include "clnQuestMgrClient.h"
+#include "clnApp/clnQuestMgrClient.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnGameCmdHandler.h"
 #include "zem/zemCmdChannels.h"

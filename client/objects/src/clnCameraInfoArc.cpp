@@ -93,7 +93,7 @@ bool CCameraInfo::DoYArc(YArc& p_rxArc)
     if (pxEye == nullptr || pxTarget == nullptr) {
         return false;
     }
-    TCameraArcRecord xRecord{kiArcVersion, m_dwColor, m_sName, m_dwFlags, {}};
+    TCameraArcRecord xRecord{kiArcVersion, m_xColor.GetARGB(), m_sName, m_dwFlags, {}};
     std::memcpy(xRecord.m_aiGuid, m_xGuid.GetBytes(), CGuid::kiBytes);
     if (!p_rxArc.Reading()) {
         CameraArcHead(p_rxArc, xRecord);
@@ -112,7 +112,7 @@ bool CCameraInfo::DoYArc(YArc& p_rxArc)
         ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogWarn, "camera '%s': record cut short, dropped", m_sName.c_str());
         return false;
     }
-    m_dwColor = xRecord.m_dwColor;
+    m_xColor = YColor(xRecord.m_dwColor);
     m_sName = xRecord.m_sName;
     m_dwFlags = xRecord.m_dwFlags;
     m_xGuid.SetBytes(xRecord.m_aiGuid);
@@ -135,9 +135,9 @@ void CCameraInfo::DrawEditor(ZEM::IVisPathLines& p_rxLines)
         return;
     }
     if (IsSelected()) {
-        CameraDrawVolume(*m_pxParams, m_dwColor, p_rxLines);
+        CameraDrawVolume(*m_pxParams, m_xColor.GetARGB(), p_rxLines);
     }
-    p_rxLines.DrawLine(pkEye->GetPos(), pkTarget->GetPos(), m_dwColor);
+    p_rxLines.DrawLine(pkEye->GetPos(), pkTarget->GetPos(), m_xColor.GetARGB());
     const uint32_t* pkColours = cln::CCameraList::kadwPathColours;
     m_pxPath->DrawDebug(p_rxLines, pkColours[0], pkColours[1], pkColours[2]);
 }

@@ -26,6 +26,7 @@ class CProfilerHook;
 
 namespace cln {
 
+class CSkyMgr;
 class CUserProfileList;
 
 // The state only the script class writes, held by the application: the
@@ -85,6 +86,7 @@ public:
     virtual CUTCmdSender* GetUTCmdSender() { return nullptr; }
     // The game statistics the application holds.
     virtual CStatisticMgrClient* GetStatisticMgr() { return nullptr; }
+    virtual CSkyMgr* GetSkyMgr() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.

@@ -12,6 +12,7 @@
 #include "yem/yRect.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 
@@ -76,6 +77,8 @@ public:
     };
 
     explicit CUTCmdSender(cln::IUTCmdHost& p_rxHost) : m_rxHost(p_rxHost) {}
+    // The server may replace the sender while scripts hold it.
+    CZslScriptLife m_xScriptLife;
     CUTCmdSender(const CUTCmdSender&) = delete;
     CUTCmdSender& operator=(const CUTCmdSender&) = delete;
 
@@ -97,6 +100,8 @@ public:
                           bool p_bAlt);
     void WindowClose(const YStr& p_ksrWindow) { SendString(2, p_ksrWindow); }
     void WindowOpen(const YStr& p_ksrWindow) { SendString(1, p_ksrWindow); }
+    // The scripts' destructor: camera reports not sent yet are dropped.
+    void ClearPending() { m_iPendingCamera = 0; }
 
     // ---- the application's operations ----
     // Once per frame: the pending camera reports, at most once a second.

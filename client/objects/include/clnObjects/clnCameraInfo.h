@@ -7,10 +7,12 @@
 #include "clnObjects/clnCameraPathFace.h"
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnObj.h"
+#include "yem/yColor.h"
 #include "yem/yGuid.h"
 #include "yem/yQuat.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,6 +72,9 @@ private:
 class CCameraInfo
 {
 public:
+    // Scripts may hold the record past DeleteCamera.
+    CZslScriptLife m_xScriptLife;
+
     static constexpr uint32_t kdwFlagVisible = 0x1;
     static constexpr uint32_t kdwFlagAnimated = 0x2;
     // Mode 1: eye and target move together; 0: the eye turns to the target.
@@ -100,8 +105,10 @@ public:
 
     void SetMode(int32_t p_iMode);
     int32_t GetMode() const { return m_iMode; }
-    uint32_t GetColor() const { return m_dwColor; }
-    void SetColor(uint32_t p_dwColor) { m_dwColor = p_dwColor; }
+    uint32_t GetColor() const { return m_xColor.GetARGB(); }
+    void SetColor(uint32_t p_dwColor) { m_xColor = YColor(p_dwColor); }
+    // Scripts hold the colour itself.
+    YColor& UseColor() { return m_xColor; }
     uint32_t GetFlags() const { return m_dwFlags; }
     // Either marker selected.
     bool IsSelected() const;
@@ -145,7 +152,7 @@ private:
     CGuid m_xGuid;
     CClntHndl m_xEye;
     CClntHndl m_xTarget;
-    uint32_t m_dwColor = 0xFF000000u;
+    YColor m_xColor{0xFF000000u};
     YStr m_sName;
     std::unique_ptr<Vesk::CCameraParams> m_pxParams;
     std::unique_ptr<cln::CCameraPathFace> m_pxPath;

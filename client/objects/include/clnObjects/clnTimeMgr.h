@@ -8,6 +8,7 @@
 #include "yem/yMsgBlock.h"
 #include "zem/zemTimeMgrBase.h"
 #include "zsl/zslInstProcRef.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,8 @@ public:
 
     // Called with the timer's handle when it fires.
     CProcRef m_xOnTimer;
+    // Scripts may hold the timer past DeleteTimer.
+    CZslScriptLife m_xScriptLife;
 
 private:
     friend class CTimeMgr;

@@ -254,6 +254,7 @@ public:
     bool CanDoWindowMode() const override { return m_bSizeFitsDesktop; }
     void StartMouseWrap() override { m_xMouse.StartWrap(); }
     CUTCmdSender* GetUTCmdSender() override { return m_xRouter.GetUTCmdSender(); }
+    cln::CSkyMgr* GetSkyMgr() override { return m_pxSky.get(); }
     // Between window and full screen (Alt+Enter, scripts).
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
