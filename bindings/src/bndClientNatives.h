@@ -24,6 +24,7 @@
 // The shared batch's lives of its objects (a CObj is handed out as its
 // shared part).
 #include "bndSharedNatives.h"
+#include "bndObjNatives.h"
 
 #include <cstdint>
 
