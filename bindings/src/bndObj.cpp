@@ -171,15 +171,13 @@ YStr ZslNative_CObj_GetMaterialEffectGFX(ZEM::CObjBase* p_pxSelf, const CClntHnd
     return pxObj != nullptr ? pxObj->GetMaterialEffectGFX(p_khrObject, kvNoPos) : YStr();
 }
 
-YStr ZslNative_CObj_GetMaterialEffectGFX_2(ZEM::CObjBase* p_pxSelf, const CClntHndl& p_khrObject,
-                                           const Vec3& p_krvPos)
+YStr ZslNative_CObj_GetMaterialEffectGFX_2(ZEM::CObjBase* p_pxSelf, const CClntHndl& p_khrObject, const Vec3& p_krvPos)
 {
     CObj* pxObj = ClientObj(p_pxSelf);
     return pxObj != nullptr ? pxObj->GetMaterialEffectGFX(p_khrObject, p_krvPos) : YStr();
 }
 
-YStr ZslNative_CObj_GetMaterialEffectSFX(ZEM::CObjBase* p_pxSelf, const CClntHndl& p_khrObject,
-                                         const Vec3& p_krvPos)
+YStr ZslNative_CObj_GetMaterialEffectSFX(ZEM::CObjBase* p_pxSelf, const CClntHndl& p_khrObject, const Vec3& p_krvPos)
 {
     CObj* pxObj = ClientObj(p_pxSelf);
     return pxObj != nullptr ? pxObj->GetMaterialEffectSFX(p_khrObject, p_krvPos) : YStr();

@@ -35,7 +35,8 @@ public:
     const ZEM::IVisPathHeights* GetTerrainHeights() override { return &m_xHeights; }
     YStr GetMaterialEffect(const YStr& p_krWeapon, const YStr& p_krMaterial, bool p_bSound) override
     {
-        return YStr((std::string(p_bSound ? "sfx:" : "gfx:") + p_krWeapon.c_str() + ":" + p_krMaterial.c_str()).c_str());
+        return YStr(
+            (std::string(p_bSound ? "sfx:" : "gfx:") + p_krWeapon.c_str() + ":" + p_krMaterial.c_str()).c_str());
     }
 
     BndObjHeights m_xHeights;
@@ -146,12 +147,12 @@ TEST(BndObjScript, SetSLEAnimWithFourArgumentsQueuesWhatFiveDo)
     xBench.m_xMgr.AddObj(pxB);
     pxB->SetGraphicSetEntry(0, 0);
     pxB->CreateGfxInstance();
-    const SBndRun xRun =
-        BndSharedRunWithBool(xBench.SetUp() + "        var CClntHndl xB; xB = " + std::to_string(pxB->GetHandle().AsInt()) +
-                             "; var ^CObj pxB = xB.GetObj(); fL = -1.0;\n"
-                             "        pxA^.SetSLEAnim(\"work\", 2, true, true); pxB^.SetSLEAnim(\"work\", 2, true, true, fL);\n"
-                             "        BndByte.OutInt((fL * 100.0 + 0.5).ToInt()); pxC^.SetSLEAnim(\"work\", 2, true, true, fL);"
-                             " BndByte.OutInt(fL.ToInt());\n");
+    const SBndRun xRun = BndSharedRunWithBool(
+        xBench.SetUp() + "        var CClntHndl xB; xB = " + std::to_string(pxB->GetHandle().AsInt()) +
+        "; var ^CObj pxB = xB.GetObj(); fL = -1.0;\n"
+        "        pxA^.SetSLEAnim(\"work\", 2, true, true); pxB^.SetSLEAnim(\"work\", 2, true, true, fL);\n"
+        "        BndByte.OutInt((fL * 100.0 + 0.5).ToInt()); pxC^.SetSLEAnim(\"work\", 2, true, true, fL);"
+        " BndByte.OutInt(fL.ToInt());\n");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xRun.m_sPrinted, "644 0 ");
     const auto& krvxA = animtest::Ctrl(*xBench.m_pxA).GetBaseAnims();
@@ -231,6 +232,26 @@ TEST_F(BndObjIfTest, IsSelectedFollowsBitFourOfTheStateWordAlone)
     }
 }
 
+// The shared base's slots reach the client object's own operations; the
+// hidden type setter and the static slot are not handled.
+TEST_F(BndObjIfTest, TheSharedSlotsReachTheClientObjectsOperations)
+{
+    BndObjBench xBench;
+    const auto pxA = Kept("CObj", xBench.m_pxA);
+    Call("CObj", pxA.get(), 94, {0});
+    EXPECT_EQ(xBench.m_pxA->GetOwner(), 0);
+    EXPECT_TRUE(xBench.m_xServices.Noted("unit+ " + objtest::HandleText(xBench.m_pxA->GetHandle())));
+    CFourCC xType(objtest::TypeCode("UNIT"));
+    const auto pxType = RefTo("CFourCC", &xType);
+    EXPECT_FALSE(TryCall("CObj", pxA.get(), 102, {Cell(pxType)}));
+    EXPECT_FALSE(TryCall("CObj", pxA.get(), 16, {0}));
+    EXPECT_EQ(xBench.m_pxA->GetType(), objtest::TypeCode("BLDG"));
+    ASSERT_EQ(xBench.m_xMgr.AddGhost(YStr("Wall")), 0);
+    const auto pxG = Kept("CGhost", xBench.m_xMgr.GetGhostIndex(0));
+    EXPECT_FALSE(TryCall("CGhost", pxG.get(), 102, {Cell(pxType)}));
+    EXPECT_EQ(xBench.m_xMgr.GetGhostIndex(0)->GetType(), objtest::TypeCode("BLDG"));
+}
+
 TEST_F(BndObjIfTest, TheDebuggerViewShowsTheObjectsDescription)
 {
     BndObjBench xBench;
@@ -260,7 +281,8 @@ TEST_F(BndObjIfTest, KeptWrappersOfDeletedObjectsAndGhostsReportErrorFour)
     const auto pxC = Kept("CObj", xBench.m_pxC);
     EXPECT_EQ(Call("CObj", pxC.get(), 137, {}) & 0xFFFFFFFFu, 0xFFFFFFFFu);
     EXPECT_EQ(LastError(), kiVMErrNone);
-    ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(objtest::ObjCmd(6, objtest::CPayloadBytes().PutGuid(objtest::MakeObjGuid(5)))));
+    ASSERT_TRUE(
+        xBench.m_xMgr.HandleObjCmd(objtest::ObjCmd(6, objtest::CPayloadBytes().PutGuid(objtest::MakeObjGuid(5)))));
     xBench.m_xMgr.Update();
     ASSERT_EQ(xBench.m_xMgr.GetObj(objtest::MakeObjGuid(5)), nullptr);
     for (int32_t iSlot : {137, 4, 155}) {
