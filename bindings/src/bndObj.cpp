@@ -14,7 +14,7 @@ using bnd::ClientObj;
 
 namespace {
 
-// The far corner a position of -1 stands for: the object's own position.
+// No position: an x below 0 stands for the object's own.
 const Vec3 kvNoPos(-1.0F, -1.0F, -1.0F);
 
 Vec3 BndReadVec3(const void* p_pkBytes)

@@ -4,7 +4,7 @@
 
 using bnd::ClientObj;
 
-void ZslNative_CObj_GetAllAnims(ZEM::CObjBase* p_pxSelf, CBindCall&, CClassInstance* po_xrAnims)
+void ZslNative_CObj_GetAllAnims(ZEM::CObjBase* p_pxSelf, CClassInstance* po_xrAnims)
 {
     CObj* pxObj = ClientObj(p_pxSelf);
     DynArray<YStr> vsNames;
