@@ -127,6 +127,28 @@ TEST(BndObjScript, IdentityGraphicAndEffectHandles)
     EXPECT_EQ(xBench.m_pxA->GetName(), YStr("Hut"));
 }
 
+// The reference arguments are written only when the link point exists.
+TEST(BndObjScript, LinkQueriesWriteTheCallersValues)
+{
+    BndObjBench xBench;
+    const std::string sLink0 = std::string("\"") + FourCCToYStr(CFourCC(0x30304B4Cu)).c_str() + "\"";
+    const std::string sByName = "vP.SetXYZ(9.0, 9.0, 9.0); B(pxA^.GetLinkPosObj(\"none\", vP));"
+                                " BndByte.OutInt(vP.GetX().ToInt()); B(pxC^.GetLinkPosObj(" +
+                                sLink0 + ", vP)); BndByte.OutInt(vP.GetZ().ToInt()); B(pxA^.GetLinkPosObj(" + sLink0 +
+                                ", vP)); BndByte.OutInt(vP.GetZ().ToInt()); BndByte.OutInt(vP.GetX().ToInt());";
+    BndRunCases(
+        xBench.SetUp(),
+        {
+            {sByName.c_str(), "f 9 f 9 t 1 0 ", 0},
+            // Object space (0, 0, 1) of a building at (30, 0, 0).
+            {"B(pxA^.GetLinkDesc(0, vP, qR, xF)); vP.SetXYZ(9.0, 9.0, 9.0); B(pxC^.GetLinkPosRotWorld(xF, vP, qR));"
+             " BndByte.OutInt(vP.GetY().ToInt()); B(pxA^.GetLinkPosRotWorld(xF, vP, qR));"
+             " BndByte.OutInt(vP.GetX().ToInt()); BndByte.OutInt(vP.GetY().ToInt());"
+             " BndByte.OutInt(vP.GetZ().ToInt());",
+             "t f 9 t 30 0 1 ", 0},
+        });
+}
+
 TEST(BndObjScript, AScriptsDeleteGoesThroughTheManagersDeferredDeletion)
 {
     BndObjBench xBench;
