@@ -36,6 +36,7 @@
 #include "bndQueryNatives.h"
 // Client objects that die before their wrappers.
 #include "bndClientLives.h"
+#include "bndObjNatives.h"
 
 #include <cstdint>
 

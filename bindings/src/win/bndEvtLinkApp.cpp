@@ -5,6 +5,7 @@
 #include "clnApp/clnGameCmdHandler.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "zem/zemLog.h"
 
 namespace {
@@ -55,11 +56,12 @@ public:
             po_rvLookAt = Vec3(0.0F, 0.0F, 0.0F);
         }
     }
+    // The placement just asked for is not offered again while the server
+    // has not answered.
     void LockPlaceChecker() override
     {
-        if (!m_bLockNoted) {
-            ZEM::LogPrint(kpkLinkChannel, kiLogInfo, "absent: the placement checker's script lock");
-            m_bLockNoted = true;
+        if (CClientApp* pxApp = App()) {
+            pxApp->GetObjMgr().GetObjPlaceChecker().LockTimed();
         }
     }
 
@@ -75,8 +77,6 @@ private:
         CClientApp* pxApp = App();
         return pxApp != nullptr ? pxApp->GetMode() : nullptr;
     }
-
-    bool m_bLockNoted = false;
 };
 
 CBndAppEvtLink g_xBndAppEvtLink;

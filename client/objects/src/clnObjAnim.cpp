@@ -296,7 +296,8 @@ void CObj::SetBlendAnim(const CBlendAnimDesc& p_krDesc)
     rxTrack.m_iEndFrame = p_krDesc.m_iEndFrame;
     for (int32_t i = 0; i < p_krDesc.NumKeys(); ++i) {
         const CBlendAnimDesc::CKey& krKey = p_krDesc.GetKey(i);
-        rxCtrl.AddBlendKey(iTrack, static_cast<float>(krKey.m_xTime - rxCtrl.GetStartTime()), krKey.m_fWeight);
+        rxCtrl.AddBlendKey(iTrack, static_cast<float>(krKey.m_xTime.GetSeconds() - rxCtrl.GetStartTime()),
+                           krKey.m_fWeight);
     }
     pxInst->m_vxBlendParts[static_cast<size_t>(iTrack)].m_bActive = true;
 }

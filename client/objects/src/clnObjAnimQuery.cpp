@@ -58,3 +58,19 @@ int32_t CObj::GetCurrentAnimFrame() const
 {
     return m_pxGfxInstance != nullptr ? m_pxGfxInstance->m_iFrame : -1;
 }
+
+void CObj::GetAllAnims(DynArray<YStr>& po_rvsNames) const
+{
+    po_rvsNames.Clear();
+    if (m_pkGfxEntry == nullptr) {
+        return;
+    }
+    for (const ZEM::CGfxSetPart& krPart : m_pkGfxEntry->m_axParts) {
+        po_rvsNames.AddEntry(krPart.m_sName);
+    }
+}
+
+YStr CObj::GetGraphicSetEntryName() const
+{
+    return m_pkGfxEntry != nullptr ? m_pkGfxEntry->m_sAlias : YStr();
+}

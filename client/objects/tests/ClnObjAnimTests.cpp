@@ -58,7 +58,7 @@ CObj::CBlendAnimDesc AnimBlend(int32_t p_iTrack, const std::vector<double>& p_kr
     xDesc.m_sAnim = YStr("idle");
     xDesc.m_iUniqueID = p_iTrack - 50;
     for (const double fTime : p_krvfTimes) {
-        xDesc.AddKey({fTime, 1.0f});
+        xDesc.AddKey({Vesk::CGameTime(fTime), 1.0f});
     }
     return xDesc;
 }

@@ -8,10 +8,13 @@
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnObjLinks.h"
 #include "clnObjects/clnObjSupport.h"
+#include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskTechTree.h"
+#include "yem/DynArray.h"
 #include "yem/yRect.h"
 #include "zem/zemVisPath.h"
 #include "zem/zemObjBase.h"
+#include "zem/zemSimpleAttribs.h"
 
 #include <cstdint>
 #include <cstring>
@@ -407,7 +410,7 @@ public:
 
         struct CKey
         {
-            double m_xTime = 0.0;
+            Vesk::CGameTime m_xTime;
             float m_fWeight = 0.0f;
         };
 
@@ -434,6 +437,11 @@ public:
     void SetSLEAnim(const YStr& p_krsName, int32_t p_iLoops, bool p_bStart, bool p_bEnd);
     void SetBlendAnim(const CBlendAnimDesc& p_krDesc);
     YStr GetCurrentAnimName();
+    // The names of the bound entry's animations in entry order; none when
+    // unbound.
+    void GetAllAnims(DynArray<YStr>& po_rvsNames) const;
+    // The bound graphic-set entry's name; empty when unbound.
+    YStr GetGraphicSetEntryName() const;
     uint32_t GetCurrentAnimFlags();
     int32_t GetCurrentAnimMode();
     float GetCurrentAnimLength();
@@ -488,6 +496,8 @@ public:
     void SetPoisonEffect(CClntHndl p_xEffect) { m_xPoisonEffect = p_xEffect; }
     // Hands the handle to the manager's deferred deletion.
     void Delete();
+    // Attributes that exist only on this client.
+    ZEM::CSimpleAttribs& UseClientLocalAttribs() { return m_xClientLocalAttribs; }
 
 protected:
     // The update sections of ApplyUpdate, each applied only when read whole.
@@ -563,6 +573,7 @@ private:
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
     double m_fAddRotBlendStart = -1.0;
     ZEM::CVisPathList m_xPaths;
+    ZEM::CSimpleAttribs m_xClientLocalAttribs;
     float m_fRotBlendTime = 0.3f;
     Quat m_xRotBlendFrom;
     double m_fRotBlendStartTime = -1.0;
