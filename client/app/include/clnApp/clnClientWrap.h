@@ -25,7 +25,9 @@ class CProfilerHook;
 
 namespace cln {
 
+class CCardBitmapMgr;
 class CUserProfileList;
+class IUIMgrScripts;
 
 // The state only the script class writes, held by the application: the
 // renderer reads the flags.
@@ -82,6 +84,9 @@ public:
     virtual void SendProfileSettings() {}
     // The command sender while the game server has made one.
     virtual CUTCmdSender* GetUTCmdSender() { return nullptr; }
+    // The UI manager and the card-bitmap composer as scripts reach them.
+    virtual IUIMgrScripts* GetScriptUIMgr() { return nullptr; }
+    virtual CCardBitmapMgr* GetScriptCardBitmaps() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.
@@ -155,6 +160,8 @@ public:
     // The scripts hear the process start (type 2) before the local data
     // server is asked for the local game server.
     static void StartLocalServer();
+    // Whether the macro player plays.
+    static bool MakroRunning();
 
 private:
     static inline CClient* ms_pxCurrent = nullptr;

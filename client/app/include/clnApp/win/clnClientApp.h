@@ -254,6 +254,8 @@ public:
     bool CanDoWindowMode() const override { return m_bSizeFitsDesktop; }
     void StartMouseWrap() override { m_xMouse.StartWrap(); }
     CUTCmdSender* GetUTCmdSender() override { return m_xRouter.GetUTCmdSender(); }
+    cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUIMgr; }
+    cln::CCardBitmapMgr* GetScriptCardBitmaps() override { return &m_xCardBitmaps; }
     // Between window and full screen (Alt+Enter, scripts).
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
