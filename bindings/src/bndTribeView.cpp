@@ -108,9 +108,8 @@ int32_t ZslNative_CTribeViewLayoutMgr_GetGlobalSlotOffset(CLayout* p_pxSelf, int
     return p_pxSelf->GetGlobalSlotOffset(p_iLevel);
 }
 
-CLayout::CSingleLevelLayoutInfo* ZslNative_CTribeViewLayoutMgr_GetSingleLevelLayoutInfo(CLayout* p_pxSelf,
-                                                                                        CBindCall& p_rxCall,
-                                                                                        int32_t p_iIndex)
+CLayout::CSingleLevelLayoutInfo*
+ZslNative_CTribeViewLayoutMgr_GetSingleLevelLayoutInfo(CLayout* p_pxSelf, CBindCall& p_rxCall, int32_t p_iIndex)
 {
     CLayout::CSingleLevelLayoutInfo* pxLevel = p_pxSelf->GetSingleLevelLayoutInfo(p_iIndex);
     if (pxLevel == nullptr) {
@@ -121,7 +120,7 @@ CLayout::CSingleLevelLayoutInfo* ZslNative_CTribeViewLayoutMgr_GetSingleLevelLay
 }
 
 CLayout::CSlotInfo* ZslNative_CTribeViewLayoutMgr_GetSlotInfo(CLayout* p_pxSelf, int32_t p_iLevel, int32_t p_iRow,
-                                                             int32_t p_iCol)
+                                                              int32_t p_iCol)
 {
     return p_pxSelf->GetSlotInfo(p_iLevel, p_iRow, p_iCol);
 }
@@ -297,9 +296,8 @@ CClassInstance* ZslMemberHolder_CTribeViewLayoutMgr_CSlotInfo(CZSLProcess* p_pxP
     case 6:
         return new CInstRect(p_pxProcess, &p_pxSelf->m_xCurFrameRct);
     case 7:
-        return ZslNewBorrowingWrapper(p_pxProcess,
-                                      ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CTribeViewLayoutMgr_CIconInfo),
-                                      &p_pxSelf->m_xMain);
+        return ZslNewBorrowingWrapper(
+            p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CTribeViewLayoutMgr_CIconInfo), &p_pxSelf->m_xMain);
     case 8:
         return ZslNewBorrowingWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CGuid),
                                       &p_pxSelf->m_xObjGuid);

@@ -86,8 +86,8 @@ bool ZslNative_CUIMgr_AddPopupText(cln::IUIMgrScripts* p_pxSelf, const YStr& p_s
            p_pxSelf->AddPopupText(p_sText, p_fFadeTime, p_iX, p_iY, p_sFontName, p_iSize);
 }
 
-bool ZslNative_CUIMgr_AddPopupText_2(cln::IUIMgrScripts* p_pxSelf, const YStr& p_sText, float p_fFadeTime,
-                                     int32_t p_iX, int32_t p_iY)
+bool ZslNative_CUIMgr_AddPopupText_2(cln::IUIMgrScripts* p_pxSelf, const YStr& p_sText, float p_fFadeTime, int32_t p_iX,
+                                     int32_t p_iY)
 {
     return FadeTimeIsUsable(p_fFadeTime) && p_pxSelf->AddPopupText(p_sText, p_fFadeTime, p_iX, p_iY);
 }

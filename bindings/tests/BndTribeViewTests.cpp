@@ -127,51 +127,51 @@ protected:
 
 TEST(BndTribeView, OutsideTheLayoutSlotsAreNullAndLevelsErrorSix)
 {
-    TribeRunCases(kpkTribeSetUp,
-                  {
-                      {"BndByte.OutInt(xL.TotalSlotCount()); BndByte.OutInt(xL.SlotCount(0));"
-                       " BndByte.OutInt(xL.GetSingleLevelLayoutInfo(0).m_iSlotCols);",
-                       "4 4 2 ", 0},
-                      {"B(xL.GetSlotInfo(0, 1, 1) != null); B(xL.GetSlotInfo(0, 2, 0) == null);"
-                       " B(xL.GetSlotInfo(0, 0, -1) == null); B(xL.GetSlotInfo(7, 0, 0) == null);"
-                       " B(xL.GetSlotInfo(1, 0, 0) == null);",
-                       "t t t t t ", 0},
-                      {"B(xL.GetSlotInfo(3) != null); B(xL.GetSlotInfo(4) == null); B(xL.GetSlotInfo(-1) == null);",
-                       "t t t ", 0},
-                      {"BndByte.OutInt(1); xL.GetSingleLevelLayoutInfo(99);", "1 ", kiVMErrArrayBounds},
-                      {"xL.GetSingleLevelLayoutInfo(-1);", "", kiVMErrArrayBounds},
-                  });
+    TribeRunCases(
+        kpkTribeSetUp,
+        {
+            {"BndByte.OutInt(xL.TotalSlotCount()); BndByte.OutInt(xL.SlotCount(0));"
+             " BndByte.OutInt(xL.GetSingleLevelLayoutInfo(0).m_iSlotCols);",
+             "4 4 2 ", 0},
+            {"B(xL.GetSlotInfo(0, 1, 1) != null); B(xL.GetSlotInfo(0, 2, 0) == null);"
+             " B(xL.GetSlotInfo(0, 0, -1) == null); B(xL.GetSlotInfo(7, 0, 0) == null);"
+             " B(xL.GetSlotInfo(1, 0, 0) == null);",
+             "t t t t t ", 0},
+            {"B(xL.GetSlotInfo(3) != null); B(xL.GetSlotInfo(4) == null); B(xL.GetSlotInfo(-1) == null);", "t t t ", 0},
+            {"BndByte.OutInt(1); xL.GetSingleLevelLayoutInfo(99);", "1 ", kiVMErrArrayBounds},
+            {"xL.GetSingleLevelLayoutInfo(-1);", "", kiVMErrArrayBounds},
+        });
 }
 
 TEST(BndTribeView, ExtraIconsOutsideTheirSideAreNullOrNothing)
 {
-    TribeRunCases(std::string(kpkTribeSetUp) + "        pxS = xL.GetSlotInfo(1);\n",
-                  {
-                      {"BndByte.OutInt(pxS.AddXtra(true, \"a\")); BndByte.OutInt(pxS.AddXtra(true, \"b\"));"
-                       " BndByte.OutInt(pxS.FindXtra(true, \"b\")); BndByte.OutInt(pxS.FindXtra(false, \"b\"));"
-                       " BndByte.OutInt(pxS.NumXtra(true)); BndByte.OutInt(pxS.NumXtra(false));",
-                       "0 1 1 -1 2 0 ", 0},
-                      {"pxS.AddXtra(false, \"r\"); B(pxS.GetXtra(false, 1) == null); B(pxS.GetXtra(false, -1) == null);"
-                       " B(pxS.GetXtra(true, 0) == null); pxS.RemXtra(false, 1); pxS.RemXtra(false, -1);"
-                       " pxS.RemXtra(true, 0); BndByte.OutInt(pxS.NumXtra(false));"
-                       " BndByte.Out(pxS.GetXtra(false, 0)^.m_sName);",
-                       "t t t 1 r", 0},
-                      {"pxS.SetAlertCounter(2); BndByte.OutInt(pxS.DecAlertCounter());"
-                       " BndByte.OutInt(pxS.GetAlertCounter()); pxS^.m_bBlocked = true; B(xL.GetSlotInfo(1)^.m_bBlocked);",
-                       "1 1 t ", 0},
-                  });
+    TribeRunCases(
+        std::string(kpkTribeSetUp) + "        pxS = xL.GetSlotInfo(1);\n",
+        {
+            {"BndByte.OutInt(pxS.AddXtra(true, \"a\")); BndByte.OutInt(pxS.AddXtra(true, \"b\"));"
+             " BndByte.OutInt(pxS.FindXtra(true, \"b\")); BndByte.OutInt(pxS.FindXtra(false, \"b\"));"
+             " BndByte.OutInt(pxS.NumXtra(true)); BndByte.OutInt(pxS.NumXtra(false));",
+             "0 1 1 -1 2 0 ", 0},
+            {"pxS.AddXtra(false, \"r\"); B(pxS.GetXtra(false, 1) == null); B(pxS.GetXtra(false, -1) == null);"
+             " B(pxS.GetXtra(true, 0) == null); pxS.RemXtra(false, 1); pxS.RemXtra(false, -1);"
+             " pxS.RemXtra(true, 0); BndByte.OutInt(pxS.NumXtra(false));"
+             " BndByte.Out(pxS.GetXtra(false, 0)^.m_sName);",
+             "t t t 1 r", 0},
+            {"pxS.SetAlertCounter(2); BndByte.OutInt(pxS.DecAlertCounter());"
+             " BndByte.OutInt(pxS.GetAlertCounter()); pxS^.m_bBlocked = true; B(xL.GetSlotInfo(1)^.m_bBlocked);",
+             "1 1 t ", 0},
+        });
 }
 
 // Slots and icons give the script object of a window a script made, not a
 // second wrapper; an invalidated window is refused with error 4.
 TEST(BndTribeView, WindowsOfSlotsAndIconsAreTheScriptsObjects)
 {
-    TribeRunCases(std::string(kpkTribeSetUp) +
-                      "        pxS = xL.GetSlotInfo(0);\n"
-                      "        pxI = pxS.GetXtra(true, pxS.AddXtra(true, \"x\"));\n"
-                      "        var ^CMyWin pxW = new CMyWin();\n"
-                      "        var ^CWindow pxK = new CWindow();\n"
-                      "        var ^CWindow pxKept = pxK;\n",
+    TribeRunCases(std::string(kpkTribeSetUp) + "        pxS = xL.GetSlotInfo(0);\n"
+                                               "        pxI = pxS.GetXtra(true, pxS.AddXtra(true, \"x\"));\n"
+                                               "        var ^CMyWin pxW = new CMyWin();\n"
+                                               "        var ^CWindow pxK = new CWindow();\n"
+                                               "        var ^CWindow pxKept = pxK;\n",
                   {
                       {"B(pxS.GetWindow() == null); pxS.SetWindow(pxW); B(pxS.GetWindow() == pxW);"
                        " B(pxS^.m_pxWindow == pxW); pxS.SetWindow(null); B(pxS.GetWindow() == null);",

@@ -63,8 +63,7 @@ struct UIStandIn : cln::IUIMgrScripts
     {
         return m_xFrames.AddObject(p_iObject, p_krAddSize, p_iWidth, p_xColor1, p_xColor2);
     }
-    int32_t AddFeedbackFrameScreen(const YRct& p_krFrame, int32_t p_iWidth, YColor p_xColor1,
-                                   YColor p_xColor2) override
+    int32_t AddFeedbackFrameScreen(const YRct& p_krFrame, int32_t p_iWidth, YColor p_xColor1, YColor p_xColor2) override
     {
         return m_xFrames.AddScreen(p_krFrame, p_iWidth, p_xColor1, p_xColor2);
     }
@@ -257,8 +256,7 @@ TEST_F(BndUIMgr, PopupTextsRefuseFadeTimesBelowZero)
     )");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
     EXPECT_EQ(xRun.m_sPrinted, "t t f f ");
-    EXPECT_EQ(m_xHost.m_xUI.m_vsPopups,
-              (std::vector<std::string>{"%s%n@5,6 default 0", "fading@7,8 ../fonts/a 12"}));
+    EXPECT_EQ(m_xHost.m_xUI.m_vsPopups, (std::vector<std::string>{"%s%n@5,6 default 0", "fading@7,8 ../fonts/a 12"}));
     EXPECT_TRUE(tltest::CLogCapture::Has("AddPopupText: fade time -1 refused"));
 }
 
@@ -319,8 +317,7 @@ TEST_F(BndUIDispatch, PopupFadeTimesThatAreNoNumbersAreRefused)
                               -std::numeric_limits<float>::infinity()}) {
         VMCell iResult = 1;
         EXPECT_TRUE(TryCall("CUIMgr", pxRef.get(), 8,
-                            {CellFromPointer(&xText), CellFromFloat(fFade), CellFromInt(0), CellFromInt(0)},
-                            &iResult));
+                            {CellFromPointer(&xText), CellFromFloat(fFade), CellFromInt(0), CellFromInt(0)}, &iResult));
         EXPECT_EQ(iResult, 0u) << fFade;
     }
     EXPECT_TRUE(xUI.m_vsPopups.empty());

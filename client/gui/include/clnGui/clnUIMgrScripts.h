@@ -24,8 +24,8 @@ public:
 
     // Feedback frames: each Add gives the frame's id.
     virtual int32_t AddFeedbackButtonToggle(int32_t p_iWindowHandle) = 0;
-    virtual int32_t AddFeedbackFrameObj(int32_t p_iObject, const YPnt& p_krAddSize, int32_t p_iWidth,
-                                        YColor p_xColor1, YColor p_xColor2) = 0;
+    virtual int32_t AddFeedbackFrameObj(int32_t p_iObject, const YPnt& p_krAddSize, int32_t p_iWidth, YColor p_xColor1,
+                                        YColor p_xColor2) = 0;
     virtual int32_t AddFeedbackFrameScreen(const YRct& p_krFrame, int32_t p_iWidth, YColor p_xColor1,
                                            YColor p_xColor2) = 0;
     virtual int32_t AddFeedbackFrameWorld(const Vec3& p_krvPos, const YPnt& p_krSize, int32_t p_iWidth,
@@ -34,8 +34,8 @@ public:
     virtual void DelFeedbackFrame(int32_t p_iId) = 0;
     virtual void DelAllFeedbackFrames() = 0;
 
-    virtual bool AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX, int32_t p_iY,
-                              const YStr& p_krFace, int32_t p_iSize) = 0;
+    virtual bool AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX, int32_t p_iY, const YStr& p_krFace,
+                              int32_t p_iSize) = 0;
     virtual bool AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX, int32_t p_iY) = 0;
     virtual void RemPopupTextNear(int32_t p_iX, int32_t p_iY, int32_t p_iMaxDiff) = 0;
 
