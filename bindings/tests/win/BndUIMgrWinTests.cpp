@@ -39,7 +39,7 @@ TEST(BndUIMgrWin, TheApplicationsUIManagerKeepsTheScriptsFrames)
         var int iA = CClientWrap.GetUIMgr().AddFeedbackFrameScreen(xR, 2, xC, xC);
         var int iB = CClientWrap.GetUIMgr().AddFeedbackFrameScreen(xR, 6, xC, xC);
         CClientWrap.GetUIMgr().DelFeedbackFrame(iA);
-        CClientWrap.GetUIMgr().SetFeedbackFrameOwnerData(iB, 0, 9);
+        CClientWrap.GetUIMgr().SetFeedbackFrameOwnerData(iB, CUIMgr.TFeedbackFrame.OT_Window, 9);
         BndByte.OutInt(iB);
         if (CClientWrap.GetUIMgr().AddPopupText("x", 1.0, 0, 0)) then
             BndByte.Out("popup");
