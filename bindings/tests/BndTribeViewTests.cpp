@@ -292,6 +292,12 @@ TEST(BndCardBitmaps, BlendBitmapsOfScriptsComposersReadOnlyBelowTheRoots)
                       {"B(xM.DefineBlendSource(\"a\", 0, \"../b.tga\", xR, xP));"
                        " B(xM.LoadBlendSourcesFromDefFile(\"../outside.txt\"));",
                        "f f ", 0},
+                      // A kept bitmap of a composer that is gone.
+                      {"var ^CCardBitmapMgr pxM = new CCardBitmapMgr(); pxM.AllocBlendSource(\"a\");"
+                       " pxM.DefineBlendSource(\"a\", 0, \"cards/a.tga\", xR, xP);"
+                       " var ^CCardBitmap pxB = pxM.GetBlendBitmap(\"0, layer a\"); B(pxB.GetBitmap().IsNotNull());"
+                       " delete pxM; pxB.GetBitmap();",
+                       "t ", kiVMErrInvalidPointer},
                   });
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
 }
