@@ -184,6 +184,7 @@ TEST(BndTribeView, WindowsOfSlotsAndIconsAreTheScriptsObjects)
                        "t t t ", 0},
                       {"pxK.Delete(); BndByte.OutInt(1); pxI.SetWindow(pxKept);", "1 ", 4},
                       {"pxK.Delete(); pxS.SetWindow(pxKept);", "", 4},
+                      {"pxS.SetWindow(pxK); var ^CWindow pxG = pxS^.m_pxWindow; pxK.Delete(); pxG.GetWidth();", "", 4},
                   });
 }
 
