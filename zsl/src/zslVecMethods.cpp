@@ -546,9 +546,14 @@ bool AssignPlainValue(CClassInstance& p_rxSelf, CClassInstance& p_rxArg)
 bool zslinterp::VecAssignInLoop(VMCell p_iSelf, VMCell p_iArg, const CZSLProcess* p_pkProcess)
 {
     CClassInstance* pxSelf = PointerFromCell<CClassInstance>(p_iSelf);
+    // Slot 2 is an assignment only for a plain vector; another class's slot
+    // 2 may take a number, which is no object to look into.
+    if (pxSelf == nullptr || p_pkProcess == nullptr || pxSelf->m_pxProcess != p_pkProcess ||
+        (pxSelf->m_iTypeId != kiTypeVec2 && pxSelf->m_iTypeId != kiTypeVec3 && pxSelf->m_iTypeId != kiTypeVec4)) {
+        return false;
+    }
     CClassInstance* pxArg = PointerFromCell<CClassInstance>(p_iArg);
-    if (pxSelf == nullptr || pxArg == nullptr || p_pkProcess == nullptr || pxSelf->m_pxProcess != p_pkProcess ||
-        pxArg->m_pxProcess != p_pkProcess || pxSelf->m_iTypeId != pxArg->m_iTypeId ||
+    if (pxArg == nullptr || pxArg->m_pxProcess != p_pkProcess || pxSelf->m_iTypeId != pxArg->m_iTypeId ||
         ((pxSelf->m_iFlags | pxArg->m_iFlags) & (kiInstReference | kiInstInvalidated)) != 0) {
         return false;
     }

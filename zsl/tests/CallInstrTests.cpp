@@ -126,6 +126,23 @@ TEST_F(CallInstrTest, CallOnADeadObjectIsSkippedOnlyWhileExceptionsAreDisabled)
     }
 }
 
+// Slot 2 of a class that is no vector is a method of its own: a number
+// argument below the object is never read as an object.
+TEST_F(CallInstrTest, SlotTwoOfANativeObjectTakesANumberArgument)
+{
+    int iNative = 0;
+    int iCalls = 0;
+    CNativeProbe* pxProbe = new CNativeProbe(&m_xProcess, &iNative, 0, &iCalls);
+    for (const char* pkArg : {"PUSH 1", "PUSH 12", "PUSH -8"}) {
+        EXPECT_TRUE(
+            Run(std::string("PUSH 0; ") + pkArg + "; LDPARAM 0; CALL 2; CLTMPRES; RET", {CellFromPointer(pxProbe)}))
+            << pkArg;
+    }
+    EXPECT_EQ(iCalls, 3);
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    delete pxProbe;
+}
+
 TEST_F(CallInstrTest, NewRunsTheSelectedConstructorAndStoresBelowTheTop)
 {
     ASSERT_TRUE(Run("PUSH 11; PUSH 22; NEW " + K() + ", 0x30001; STPARAM 1; STPARAM 0; RET"));

@@ -3,6 +3,7 @@
 #include "clnApp/clnClientWrap.h"
 
 #include "clnModeConsoles.h"
+#include "macro/clnMakroGlobal.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -75,6 +76,11 @@ void CClientWrap::StartLocalServer()
     if (ms_pxHost != nullptr) {
         ms_pxHost->SendLocalLaunch(YStr(kpkLocalServerAddress));
     }
+}
+
+bool CClientWrap::MakroRunning()
+{
+    return MakroIsRunning();
 }
 
 }  // namespace cln

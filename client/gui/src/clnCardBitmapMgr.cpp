@@ -216,4 +216,22 @@ CCardBitmap CCardBitmapMgr::GetBlendBitmap(const YStr& p_krSpec)
     return CCardBitmap(pxEntry);
 }
 
+CCardBitmap* CCardBitmapMgr::GetKeptBlendBitmap(const YStr& p_krSpec)
+{
+    const CCardBitmap xBitmap = GetBlendBitmap(p_krSpec);
+    if (xBitmap.IsNull()) {
+        return nullptr;
+    }
+    const auto xFound = m_xComposedIndex.find(std::string_view(p_krSpec.c_str(), p_krSpec.GetLength()));
+    const size_t iIndex = static_cast<size_t>(xFound->second);
+    if (m_vxKept.size() < m_vxComposed.size()) {
+        m_vxKept.resize(m_vxComposed.size());
+    }
+    if (m_vxKept[iIndex] == nullptr) {
+        m_vxKept[iIndex] = std::make_unique<CCardBitmap>();
+    }
+    *m_vxKept[iIndex] = xBitmap;
+    return m_vxKept[iIndex].get();
+}
+
 }  // namespace cln

@@ -162,7 +162,9 @@ bool CTribeViewLayoutMgr::EndSetup()
         iOffset += std::max(rxLevel.m_iSlotCount, 0);
     }
     m_iTotalSlots = iOffset;
-    m_axSlots.assign(static_cast<size_t>(m_iTotalSlots), CSlotInfo());
+    // New records: wrappers a script kept of the old ones die with them.
+    m_axSlots.clear();
+    m_axSlots.resize(static_cast<size_t>(m_iTotalSlots));
     return true;
 }
 

@@ -27,7 +27,9 @@ class CProfilerHook;
 namespace cln {
 
 class CSkyMgr;
+class CCardBitmapMgr;
 class CUserProfileList;
+class IUIMgrScripts;
 
 // The state only the script class writes, held by the application: the
 // renderer reads the flags.
@@ -87,6 +89,9 @@ public:
     // The game statistics the application holds.
     virtual CStatisticMgrClient* GetStatisticMgr() { return nullptr; }
     virtual CSkyMgr* GetSkyMgr() { return nullptr; }
+    // The UI manager and the card-bitmap composer as scripts reach them.
+    virtual IUIMgrScripts* GetScriptUIMgr() { return nullptr; }
+    virtual CCardBitmapMgr* GetScriptCardBitmaps() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.
@@ -160,6 +165,8 @@ public:
     // The scripts hear the process start (type 2) before the local data
     // server is asked for the local game server.
     static void StartLocalServer();
+    // Whether the macro player plays.
+    static bool MakroRunning();
 
 private:
     static inline CClient* ms_pxCurrent = nullptr;

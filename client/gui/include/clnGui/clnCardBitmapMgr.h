@@ -8,6 +8,8 @@
 #include "yem/DynArray.h"
 #include "yem/yRefPtr.h"
 #include "yem/yStr.h"
+#include "zem/zemScriptLives.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +51,9 @@ public:
     bool IsNull() const { return m_xEntry.Get() == nullptr; }
     CCardBitmapEntry* GetEntry() const { return m_xEntry.Get(); }
 
+    // Script wrappers of the value die with it.
+    ZEM::CRecordLife m_xScriptLife;
+
 private:
     void Attach(CCardBitmapEntry* p_pxEntry);
     void Detach();
@@ -79,6 +84,10 @@ public:
 
     // The composed bitmap of the specification; null when it gives none.
     CCardBitmap GetBlendBitmap(const YStr& p_krSpec);
+    // The same as a value the manager keeps while it lives (one per
+    // specification, set again on every call), for callers that hold it by
+    // address; null when the specification gives none.
+    CCardBitmap* GetKeptBlendBitmap(const YStr& p_krSpec);
 
     // Reads the definition file below the base path, or its cached result.
     bool LoadBlendSourcesFromDefFile(const YStr& p_krFileName);
@@ -121,6 +130,8 @@ private:
     YStr m_sCurrentPic;
     std::unique_ptr<SCardTables> m_pxTables;
     std::vector<YRefPtr<CCardBitmapEntry>> m_vxComposed;
+    // GetKeptBlendBitmap's values, by index in m_vxComposed.
+    std::vector<std::unique_ptr<CCardBitmap>> m_vxKept;
     // Specification -> index in m_vxComposed: the same texts as the list,
     // viewed in the entries' own strings (which never change).
     std::unordered_map<std::string_view, int32_t> m_xComposedIndex;
@@ -129,3 +140,9 @@ private:
 };
 
 }  // namespace cln
+
+template <>
+struct CZslNativeLife<cln::CCardBitmap>
+{
+    static CClassInstance::CLifePtr Of(const cln::CCardBitmap* p_pkBitmap) { return p_pkBitmap->m_xScriptLife.Get(); }
+};

@@ -9,6 +9,8 @@
 #include "yem/yGuid.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
+#include "zem/zemScriptLives.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,6 +51,8 @@ public:
         YRct m_xLevelMargin{1, 1, 1, 1};
         YRct m_xMainMargin{1, 1, 1, 1};
         YRct m_xXtraMargin{1, 1, 1, 1};
+        // Script wrappers of the record die with it.
+        ZEM::CRecordLife m_xScriptLife;
     };
 
     class CIconInfo
@@ -67,6 +71,8 @@ public:
         YRct m_xTargetRct;
         YStr m_sName;
         CGuid m_xObjGuid;
+        // Script wrappers of the record die when it goes or moves.
+        ZEM::CEntryLife m_xScriptLife;
 
     private:
         Weve::CWindowHandle m_iWindow = 0;
@@ -103,6 +109,8 @@ public:
         CGuid m_xObjGuid;
         bool m_bBlocked = false;
         bool m_bBlockedPerm = false;
+        // Script wrappers of the record die when it goes or moves.
+        ZEM::CEntryLife m_xScriptLife;
 
     private:
         friend class CTribeViewLayoutMgr;
@@ -188,3 +196,30 @@ private:
 };
 
 }  // namespace cln
+
+template <>
+struct CZslNativeLife<cln::CTribeViewLayoutMgr::CSingleLevelLayoutInfo>
+{
+    static CClassInstance::CLifePtr Of(const cln::CTribeViewLayoutMgr::CSingleLevelLayoutInfo* p_pkLevel)
+    {
+        return p_pkLevel->m_xScriptLife.Get();
+    }
+};
+
+template <>
+struct CZslNativeLife<cln::CTribeViewLayoutMgr::CIconInfo>
+{
+    static CClassInstance::CLifePtr Of(const cln::CTribeViewLayoutMgr::CIconInfo* p_pkIcon)
+    {
+        return p_pkIcon->m_xScriptLife.Get();
+    }
+};
+
+template <>
+struct CZslNativeLife<cln::CTribeViewLayoutMgr::CSlotInfo>
+{
+    static CClassInstance::CLifePtr Of(const cln::CTribeViewLayoutMgr::CSlotInfo* p_pkSlot)
+    {
+        return p_pkSlot->m_xScriptLife.Get();
+    }
+};

@@ -12,7 +12,6 @@
 #include "wefa/win/weveDXGContext.h"
 
 #include "yem/yConfig.h"
-#include "yem/yKeySensor.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
 
@@ -228,16 +227,6 @@ void CUIMgr::SetMiniMapFogOfWar(bool p_bShown)
     if (m_pxMiniMap != nullptr) {
         m_pxMiniMap->SetFogOfWarShown(p_bShown);
     }
-}
-
-bool CUIMgr::KeyIsPressed(int32_t p_iKeyCode)
-{
-    return p_iKeyCode >= 0 && p_iKeyCode < KeySensor::kiKeys && KeySensor::IsKeyDown(p_iKeyCode);
-}
-
-bool CUIMgr::KeyWasPressed(int32_t p_iKeyCode)
-{
-    return p_iKeyCode >= 0 && p_iKeyCode < KeySensor::kiKeys && KeySensor::KeyWentDown(p_iKeyCode);
 }
 
 bool CUIMgr::MakroRunning() const

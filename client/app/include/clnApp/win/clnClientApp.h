@@ -255,6 +255,8 @@ public:
     void StartMouseWrap() override { m_xMouse.StartWrap(); }
     CUTCmdSender* GetUTCmdSender() override { return m_xRouter.GetUTCmdSender(); }
     cln::CSkyMgr* GetSkyMgr() override { return m_pxSky.get(); }
+    cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUIMgr; }
+    cln::CCardBitmapMgr* GetScriptCardBitmaps() override { return &m_xCardBitmaps; }
     // Between window and full screen (Alt+Enter, scripts).
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }

@@ -7,6 +7,7 @@
 #include "clnGui/clnFeedbackFrames.h"
 #include "clnGui/clnPopupTexts.h"
 #include "clnGui/clnTooltipTable.h"
+#include "clnGui/clnUIMgrScripts.h"
 #include "clnWorld/clnMiniMap.h"
 #include "clnWorld/win/clnMiniMapRenderer.h"
 #include "veskCore/veskModule.h"
@@ -39,7 +40,7 @@ namespace cln {
 
 class IUIMgrHost;
 
-class CUIMgr
+class CUIMgr : public IUIMgrScripts
 {
 public:
     static constexpr const char* kpkLogChannel = "Zem.Client.UIMgr";
@@ -124,26 +125,32 @@ public:
     CMiniMap* GetMiniMap() const { return m_pxMiniMap.get(); }
     CMiniMapRenderer& GetMiniMapRenderer() { return m_xMiniMapRender; }
 
-    // Codes outside 0..255 answer false.
-    static bool KeyIsPressed(int32_t p_iKeyCode);
-    static bool KeyWasPressed(int32_t p_iKeyCode);
-    bool MakroRunning() const;
+    bool MakroRunning() const override;
 
     // Feedback frames (ids are pool indices).
-    int32_t AddFeedbackButtonToggle(int32_t p_iWindowHandle);
+    int32_t AddFeedbackButtonToggle(int32_t p_iWindowHandle) override;
     int32_t AddFeedbackFrameObj(int32_t p_iObject, const YPnt& p_krAddSize, int32_t p_iWidth, YColor p_xColor1,
-                                YColor p_xColor2);
-    int32_t AddFeedbackFrameScreen(const YRct& p_krFrame, int32_t p_iWidth, YColor p_xColor1, YColor p_xColor2);
+                                YColor p_xColor2) override;
+    int32_t AddFeedbackFrameScreen(const YRct& p_krFrame, int32_t p_iWidth, YColor p_xColor1,
+                                   YColor p_xColor2) override;
     int32_t AddFeedbackFrameWorld(const Vec3& p_krvPos, const YPnt& p_krSize, int32_t p_iWidth, YColor p_xColor1,
-                                  YColor p_xColor2);
-    void SetFeedbackFrameOwnerData(int32_t p_iId, int32_t p_iOwnerType, int32_t p_iOwnerData);
-    void DelFeedbackFrame(int32_t p_iId);
-    void DelAllFeedbackFrames() { m_xFrames.Clear(); }
+                                  YColor p_xColor2) override;
+    void SetFeedbackFrameOwnerData(int32_t p_iId, int32_t p_iOwnerType, int32_t p_iOwnerData) override;
+    void DelFeedbackFrame(int32_t p_iId) override;
+    void DelAllFeedbackFrames() override { m_xFrames.Clear(); }
     // Popup texts.
     bool AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX, int32_t p_iY, const YStr& p_krFace,
-                      int32_t p_iSize);
-    bool AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX, int32_t p_iY);
-    void RemPopupTextNear(int32_t p_iX, int32_t p_iY, int32_t p_iMaxDiff);
+                      int32_t p_iSize) override;
+    bool AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX, int32_t p_iY) override;
+    void RemPopupTextNear(int32_t p_iX, int32_t p_iY, int32_t p_iMaxDiff) override;
+    YStr GetToopTipText(const YStr& p_krID, YStr& po_rsTitle) const override
+    {
+        return m_xTooltips.GetToopTipText(p_krID, po_rsTitle);
+    }
+    YStr GetToopTipTextLong(const YStr& p_krID, YStr& po_rsTitle) const override
+    {
+        return m_xTooltips.GetToopTipTextLong(p_krID, po_rsTitle);
+    }
 
     // Off stops the UI render device and the render module drawing.
     void SetVisible(bool p_bVisible);
