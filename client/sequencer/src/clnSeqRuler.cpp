@@ -237,7 +237,9 @@ int32_t CSeqRuler::SetRulerPos(int32_t p_iFrame, bool p_bNotify)
     if (pxSequence == nullptr) {
         return 0;
     }
-    const int32_t iFrame = std::clamp(std::clamp(p_iFrame, m_iStart, std::max(m_iStart, m_iEnd)), 0, GetLength());
+    // Raised to the start, then lowered to the end: the end wins when the
+    // start lies beyond it.
+    const int32_t iFrame = std::clamp(std::min(std::max(p_iFrame, m_iStart), m_iEnd), 0, GetLength());
     if (iFrame == m_iCurrent) {
         return iFrame;
     }
@@ -336,8 +338,8 @@ void CSeqRuler::LayoutBoxes()
     const int32_t iWidth = GetWidth();
     const int32_t iSpan = m_iEnd - m_iStart;
     const double fBoxRoom = static_cast<double>(iWidth) - kiBoxWidth;
-    const int32_t iBoxX = iSpan > 0 ? cln::SeqTrunc((SequenceFrame() - static_cast<double>(m_iStart)) * fBoxRoom / iSpan)
-                                    : 0;
+    const int32_t iBoxX =
+        iSpan > 0 ? cln::SeqTrunc((SequenceFrame() - static_cast<double>(m_iStart)) * fBoxRoom / iSpan) : 0;
     m_xCursorBox = YRct(iBoxX, 0, iBoxX + kiBoxWidth, kiBoxHeight);
     const CSeqRulerField* pkStart = GetField(false);
     const CSeqRulerField* pkEnd = GetField(true);
@@ -357,7 +359,8 @@ void CSeqRuler::LayoutBoxes()
 void CSeqRuler::PauseSequence()
 {
     CSequence* pxSequence = GetSequence();
-    if (pxSequence != nullptr && pxSequence->IsPlaying()) {
+    if (pxSequence != nullptr && pxSequence->IsPlaying() &&
+        (pxSequence->GetStateFlags() & CSequence::kdwStatePaused) == 0) {
         pxSequence->Pause();
     }
 }

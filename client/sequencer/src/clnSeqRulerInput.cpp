@@ -67,12 +67,15 @@ bool CSeqRuler::DispatchMessage(const CEvtPointer& p_krMsg)
                 DeleteSelectedKey();
                 return true;
             }
-        } else if (xId == Weve::UIMsg::sMLDown || xId == Weve::UIMsg::sMLUp || xId == Weve::UIMsg::sMMove) {
+        } else if (xId == Weve::UIMsg::sMLDown || xId == Weve::UIMsg::sMLDbl || xId == Weve::UIMsg::sMLUp ||
+                   xId == Weve::UIMsg::sMMove) {
             const int32_t iWord = Weve::WefaWordA(p_krMsg);
-            const YPnt xPos = Weve::CWindowMgr::Get().ScreenToWindow(
-                GetHandle(), YPnt(Weve::WefaPosX(iWord), Weve::WefaPosY(iWord)));
-            if (xId == Weve::UIMsg::sMLDown) {
-                // The shift key makes a key drag a copy.
+            const YPnt xPos =
+                Weve::CWindowMgr::Get().ScreenToWindow(GetHandle(), YPnt(Weve::WefaPosX(iWord), Weve::WefaPosY(iWord)));
+            if (xId == Weve::UIMsg::sMLDown || xId == Weve::UIMsg::sMLDbl) {
+                // A quick second press is a press too: the ruler has no
+                // double click, and ">" pressed twice steps twice. The
+                // shift key makes a key drag a copy.
                 OnMouseDown(xPos, (Weve::WefaWordB(p_krMsg) & Weve::kiModShift) != 0);
             } else if (xId == Weve::UIMsg::sMLUp) {
                 OnMouseUp();

@@ -161,4 +161,3 @@ void CSeqRuler::DeleteSelectedKey()
     }
     RefreshKeys();
 }
-

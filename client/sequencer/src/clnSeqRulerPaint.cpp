@@ -122,9 +122,9 @@ void CSeqRuler::PaintScale(Weve::CPaintContext& p_rxContext) const
         p_rxContext.DrawLine(YPnt(iAt, 15), YPnt(iAt, 30), xBlack);
         if (pkSkin != nullptr) {
             const YStr sLabel = YStr::Create("%d", static_cast<int32_t>(m_iStart + iFrame));
-            pkSkin->DrawTextAligned(p_rxContext, Weve::FONT_Normal, YRct(iAt - kiLabelRoom / 2, 35,
-                                                                         iAt + kiLabelRoom / 2, 45),
-                                    0, sLabel, Weve::TP_Normal);
+            pkSkin->DrawTextAligned(p_rxContext, Weve::FONT_Normal,
+                                    YRct(iAt - kiLabelRoom / 2, 35, iAt + kiLabelRoom / 2, 45), 0, sLabel,
+                                    Weve::TP_Normal);
         }
         for (int32_t j = 1; j < xScale.m_iDivisions; ++j) {
             const int32_t iSub =
