@@ -247,9 +247,9 @@ void CSeqRuler::DragKey(const YPnt& p_krPos)
 
 void CSeqRuler::ShowKeyTip(const YPnt& p_krPos)
 {
-    const CItemCtrl* pkWindow = GetItem();
-    const int32_t iItemStart =
-        pkWindow != nullptr && pkWindow->GetElement() != nullptr ? pkWindow->GetElement()->GetStartFrame() : 0;
+    // Item keys count from the item's start; a Camera window shows its
+    // camera's keys, which count from the sequence's.
+    const int32_t iItemStart = KeyOffsetFrame();
     for (const SeqKeyEntry& krEntry : m_vxEntries) {
         const char* pkName = RulerKeyName(krEntry.m_iKind);
         if (pkName != nullptr && RulerInMarker(krEntry, p_krPos)) {

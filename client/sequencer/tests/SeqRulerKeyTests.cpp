@@ -181,8 +181,8 @@ TEST(SeqRulerKeys, APlainDragMovesTheKeyAndSortsItsTrack)
         KeyList m_xKeys;
     };
     // To frame 40, and onto frame 30, whose key goes.
-    for (const Case& krCase : {Case{180, {{30, 30.0f}, {40, 10.0f}, {50, 50.0f}}},
-                               Case{136, {{30, 10.0f}, {50, 50.0f}}}}) {
+    for (const Case& krCase :
+         {Case{180, {{30, 30.0f}, {40, 10.0f}, {50, 50.0f}}}, Case{136, {{30, 10.0f}, {50, 50.0f}}}}) {
         SCOPED_TRACE(krCase.m_iToX);
         RulerRig xRig;
         xRig.View()->m_bEditMode = true;
@@ -301,6 +301,8 @@ TEST(SeqRulerKeys, ACameraWindowShowsItsCameraAndGoneObjectsShowNothing)
     // The camera's keys, at their own frames.
     ASSERT_EQ(xRig.Ruler().GetEntries().size(), 2u);
     EXPECT_EQ(RulerRig::Marker(xRig.Ruler().GetEntries()[0]).left, 46);
+    seqtest::EditorRig::MoveTo(49, 20);
+    EXPECT_EQ(xRig.Ruler().GetToolTipText(), "pos: 10");
 
     PathBench xPath(xRig);
     xRig.Ruler().SetItem(xPath.m_pxWindow);

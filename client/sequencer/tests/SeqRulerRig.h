@@ -66,10 +66,7 @@ public:
         }
         return vxKeys;
     }
-    void Char(int32_t p_iChar)
-    {
-        m_pxRuler->DispatchMessage(Weve::WefaMakeMessage(Weve::UIMsg::sCharKey, p_iChar, 0));
-    }
+    void Char(int32_t p_iChar) { m_pxRuler->DispatchMessage(Weve::WefaMakeMessage(Weve::UIMsg::sCharKey, p_iChar, 0)); }
     // Press, move and release the left button; shift makes a copy.
     void Drag(int32_t p_iFromX, int32_t p_iFromY, int32_t p_iToX, int32_t p_iToY, bool p_bShift = false)
     {
@@ -81,8 +78,7 @@ public:
     }
     static YRct Marker(const SeqKeyEntry& p_krEntry)
     {
-        return YRct(p_krEntry.m_aiMarker[0], p_krEntry.m_aiMarker[1], p_krEntry.m_aiMarker[2],
-                    p_krEntry.m_aiMarker[3]);
+        return YRct(p_krEntry.m_aiMarker[0], p_krEntry.m_aiMarker[1], p_krEntry.m_aiMarker[2], p_krEntry.m_aiMarker[3]);
     }
 
     objtest::ObjServices m_xServices;

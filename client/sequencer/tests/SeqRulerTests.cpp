@@ -144,13 +144,25 @@ TEST(SeqRuler, ScaleStepsOneTwoFiveWithSubDivisions)
         cln::SSeqRulerScale m_xScale;
     };
     const Case axCases[] = {
-        {100, 450, {10, 45, 5}},  {100, 4500, {1, 45, 0}}, {20, 450, {2, 45, 2}},  {40, 450, {5, 56, 5}},
-        {1000, 450, {100, 45, 5}}, {200, 9000, {1, 45, 0}}, {400, 9000, {2, 45, 2}}, {2000, 900, {100, 45, 5}},
-        {100, 2250, {2, 45, 2}},   {50, 4500, {1, 90, 0}},  {1000, 9000, {5, 45, 5}}, {4000, 1800, {100, 45, 5}},
+        {100, 450, {10, 45, 5}},
+        {100, 4500, {1, 45, 0}},
+        {20, 450, {2, 45, 2}},
+        {40, 450, {5, 56, 5}},
+        {1000, 450, {100, 45, 5}},
+        {200, 9000, {1, 45, 0}},
+        {400, 9000, {2, 45, 2}},
+        {2000, 900, {100, 45, 5}},
+        {100, 2250, {2, 45, 2}},
+        {50, 4500, {1, 90, 0}},
+        {1000, 9000, {5, 45, 5}},
+        {4000, 1800, {100, 45, 5}},
         // Fewer frames than a step still make one label.
         {4, 45, {5, 45, 5}},
         // Nothing to draw: no frames, a window narrower than one label.
-        {0, 450, {0, 0, 0}}, {-3, 450, {0, 0, 0}}, {100, 44, {0, 0, 0}}, {100, 0, {0, 0, 0}},
+        {0, 450, {0, 0, 0}},
+        {-3, 450, {0, 0, 0}},
+        {100, 44, {0, 0, 0}},
+        {100, 0, {0, 0, 0}},
     };
     for (const Case& krCase : axCases) {
         SCOPED_TRACE(testing::Message() << krCase.m_iFrames << " frames on " << krCase.m_iWidth);
@@ -173,9 +185,8 @@ TEST(SeqRuler, LowestFrameRuleHoldsForPathWindowsInEditMode)
         SCOPED_TRACE(testing::Message() << krCase.m_bPath << krCase.m_bEdit);
         RulerRig xRig;
         xRig.View()->m_bEditMode = krCase.m_bEdit;
-        std::unique_ptr<CSeqItem> pxNew = krCase.m_bPath
-                                              ? std::unique_ptr<CSeqItem>(std::make_unique<CItemVisPath>())
-                                              : std::unique_ptr<CSeqItem>(std::make_unique<CItemAnim>());
+        std::unique_ptr<CSeqItem> pxNew = krCase.m_bPath ? std::unique_ptr<CSeqItem>(std::make_unique<CItemVisPath>())
+                                                         : std::unique_ptr<CSeqItem>(std::make_unique<CItemAnim>());
         CSeqItem& rxItem = *pxNew;
         rxItem.SetStart(2.0f, false);
         xRig.m_xRig.m_pxActor->AddItem(std::move(pxNew));
