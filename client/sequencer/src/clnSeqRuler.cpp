@@ -300,10 +300,14 @@ void CSeqRuler::SetEndPos(int32_t p_iFrame)
 void CSeqRuler::SetLength(int32_t p_iFrame)
 {
     CSequence* pxSequence = GetSequence();
-    if (pxSequence == nullptr || p_iFrame < 0 || p_iFrame == GetLength()) {
+    if (pxSequence == nullptr || p_iFrame == GetLength()) {
         return;
     }
+    // The sequence refuses (and logs) a negative length or one beyond a day.
     pxSequence->SetLength(static_cast<double>(cln::SeqFrameTime(p_iFrame)));
+    if (GetLength() != p_iFrame) {
+        return;
+    }
     if (p_iFrame < m_iEnd) {
         SetEndPos(p_iFrame);
     }

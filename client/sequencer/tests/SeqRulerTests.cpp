@@ -4,6 +4,7 @@
 // under the mouse.
 #include "SeqRulerRig.h"
 #include "clnSeq/clnSeqKinds.h"
+#include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,14 @@ TEST(SeqRuler, StartAndEndMoveTheMarksTheRulerAndTheNumberFields)
     EXPECT_EQ(rxRuler.GetEndPos(), 300);
     EXPECT_EQ(pxStart->GetMax(), 299.0);
 
+    // A length the sequence refuses changes nothing.
+    for (const int32_t iRefused : {-5, 3000000}) {
+        tltest::CLogCapture xLog;
+        rxRuler.SetLength(iRefused);
+        EXPECT_EQ(rxRuler.GetLength(), 500);
+        EXPECT_EQ(rxRuler.GetEndPos(), 300);
+        EXPECT_FALSE(xLog.Records().empty());
+    }
     rxRuler.SetLength(200);
     EXPECT_EQ(rxRuler.GetLength(), 200);
     EXPECT_EQ(rxRuler.GetEndPos(), 200);

@@ -27,7 +27,6 @@ public:
     bool OnChange() override;
     // Limits and value without the change reaching the ruler.
     void Update(int32_t p_iMin, int32_t p_iMax, int32_t p_iValue);
-    bool IsEnd() const { return m_bEnd; }
 
 private:
     CSeqRuler& m_rxRuler;
@@ -105,7 +104,6 @@ public:
     CSequence* GetSequence() const;
     CItemCtrl* GetItem() const;
     CSeqCamera* GetSeqCamera() const;
-    cln::ISeqRulerHost* GetTrackCtrl() const { return m_pxHost; }
 
     // What the layout and the input work with.
     const std::vector<SeqKeyEntry>& GetEntries() const { return m_vxEntries; }
