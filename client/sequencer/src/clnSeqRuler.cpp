@@ -151,10 +151,15 @@ void CSeqRuler::SetTrackCtrl(cln::ISeqRulerHost* p_pxHost)
 void CSeqRuler::TakeSequenceRange()
 {
     TakeRange();
+    LayoutAll();
+    Redraw();
+}
+
+void CSeqRuler::LayoutAll()
+{
     LayoutKeys();
     LayoutBoxes();
     UpdateFields();
-    Redraw();
 }
 
 void CSeqRuler::TakeRange()
@@ -257,43 +262,38 @@ int32_t CSeqRuler::SetRulerPos(int32_t p_iFrame, bool p_bNotify)
 
 void CSeqRuler::SetStartPos(int32_t p_iFrame)
 {
-    CSequence* pxSequence = GetSequence();
-    if (pxSequence == nullptr) {
-        return;
-    }
-    const int32_t iFrame = std::clamp(p_iFrame, 0, GetLength());
-    if (iFrame == m_iStart) {
-        return;
-    }
-    m_iStart = iFrame;
-    pxSequence->SetMarkIn(static_cast<double>(cln::SeqFrameTime(iFrame)));
-    if (SequenceFrame() < iFrame) {
-        SetRulerPos(iFrame, true);
-    }
-    LayoutKeys();
-    LayoutBoxes();
-    UpdateFields();
-    RedrawAll();
+    SetRangeMark(false, p_iFrame);
 }
 
 void CSeqRuler::SetEndPos(int32_t p_iFrame)
+{
+    SetRangeMark(true, p_iFrame);
+}
+
+void CSeqRuler::SetRangeMark(bool p_bEnd, int32_t p_iFrame)
 {
     CSequence* pxSequence = GetSequence();
     if (pxSequence == nullptr) {
         return;
     }
     const int32_t iFrame = std::clamp(p_iFrame, 0, GetLength());
-    if (iFrame == m_iEnd) {
+    int32_t& riMark = p_bEnd ? m_iEnd : m_iStart;
+    if (iFrame == riMark) {
         return;
     }
-    m_iEnd = iFrame;
-    pxSequence->SetMarkOut(static_cast<double>(cln::SeqFrameTime(iFrame)));
-    if (SequenceFrame() > iFrame) {
+    riMark = iFrame;
+    const auto fTime = static_cast<double>(cln::SeqFrameTime(iFrame));
+    if (p_bEnd) {
+        pxSequence->SetMarkOut(fTime);
+    } else {
+        pxSequence->SetMarkIn(fTime);
+    }
+    // The ruler stays inside the range.
+    const int32_t iAt = SequenceFrame();
+    if (p_bEnd ? iAt > iFrame : iAt < iFrame) {
         SetRulerPos(iFrame, true);
     }
-    LayoutKeys();
-    LayoutBoxes();
-    UpdateFields();
+    LayoutAll();
     RedrawAll();
 }
 
@@ -313,9 +313,7 @@ void CSeqRuler::SetLength(int32_t p_iFrame)
     }
     // The sequence lowered a mark in beyond the new length too.
     m_iStart = std::min(m_iStart, GetLength());
-    LayoutKeys();
-    LayoutBoxes();
-    UpdateFields();
+    LayoutAll();
     Redraw();
 }
 

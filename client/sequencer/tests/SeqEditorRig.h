@@ -14,6 +14,7 @@
 #include "testing/tlTempDir.h"
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBitmapDevice.h"
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaTrackCtrl.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yImage.h"
@@ -94,6 +95,29 @@ public:
     cln::ISeqRuler* m_pxRuler = nullptr;
     bool m_bEditMode = false;
     std::vector<std::string> m_vsJournal;
+};
+
+// A colour as the 4-bit device gives it back.
+inline uint32_t PaintQuant(uint32_t p_dwColour)
+{
+    Weve::CBitmap xBitmap(1, 1, true);
+    Weve::CBitmapDevice xDevice(xBitmap);
+    xDevice.SetPixel(0, 0, YColor(p_dwColour));
+    return xDevice.GetPixel(0, 0).GetARGB();
+}
+
+// A window painted alone into a bitmap of its size.
+struct PaintedWindow
+{
+    explicit PaintedWindow(Weve::CWindow& p_rxWindow) : m_xBitmap(p_rxWindow.GetWidth(), p_rxWindow.GetHeight(), true)
+    {
+        Weve::CPaintContext xContext(&m_xDevice);
+        xContext.SetClip(YRct(0, 0, p_rxWindow.GetWidth(), p_rxWindow.GetHeight()));
+        p_rxWindow.Paint(xContext);
+    }
+    uint32_t At(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY).GetARGB(); }
+    Weve::CBitmap m_xBitmap;
+    Weve::CBitmapDevice m_xDevice{m_xBitmap};
 };
 
 // Colours of the handle images the rig writes (start inactive, start

@@ -329,36 +329,48 @@ TEST(SeqRulerPaint, CursorMarkersScaleAndTheBandInBothStates)
     rxRuler.SetSeqCamera(&rxCamera);
     rxRuler.SelectEntry(1);
     rxRuler.SetRulerPos(10, false);
-    const uint32_t dwBlack = seqtest::RulerQuant(0xFF000000u);
-    const uint32_t dwRed = seqtest::RulerQuant(0xFFFF0000u);
-    const uint32_t dwCursor = seqtest::RulerQuant(CSeqRuler::kdwCursor);
-    const uint32_t dwGrey = seqtest::RulerQuant(CSeqRuler::kdwBand);
+    const uint32_t dwBlack = seqtest::PaintQuant(0xFF000000u);
+    const uint32_t dwRed = seqtest::PaintQuant(0xFFFF0000u);
+    const uint32_t dwCursor = seqtest::PaintQuant(CSeqRuler::kdwCursor);
+    const uint32_t dwGrey = seqtest::PaintQuant(CSeqRuler::kdwBand);
+    const uint32_t dwWhite = seqtest::PaintQuant(0xFFFFFFFFu);
+    struct Pixel
     {
-        seqtest::PaintedRuler xPainted(rxRuler);
+        int32_t m_iX;
+        int32_t m_iY;
+        uint32_t m_dwColour;
+        bool m_bIs;
+    };
+    const Pixel axPixels[] = {
         // The cursor: x = trunc(10 x 4.5 + 2.25) = 47, columns 44 .. 50.
-        EXPECT_EQ(xPainted.At(44, 46), dwCursor);
-        EXPECT_EQ(xPainted.At(50, 46), dwCursor);
-        EXPECT_NE(xPainted.At(43, 46), dwCursor);
-        EXPECT_NE(xPainted.At(51, 46), dwCursor);
+        {44, 46, dwCursor, true},
+        {50, 46, dwCursor, true},
+        {43, 46, dwCursor, false},
+        {51, 46, dwCursor, false},
         // The key of frame 10 in its colour with a black edge; the selected
         // one white with a red edge.
-        EXPECT_EQ(xPainted.At(50, 20), dwRed);
-        EXPECT_EQ(xPainted.At(46, 20), dwBlack);
-        EXPECT_EQ(xPainted.At(140, 20), seqtest::RulerQuant(0xFFFFFFFFu));
-        EXPECT_EQ(xPainted.At(136, 20), dwRed);
-        EXPECT_EQ(xPainted.At(140, 15), dwRed);
+        {50, 20, dwRed, true},
+        {46, 20, dwBlack, true},
+        {140, 20, dwWhite, true},
+        {136, 20, dwRed, true},
+        {140, 15, dwRed, true},
         // The scale: labels every 10 frames (45 pixels) from x 2, down to
         // y 30; five sub-divisions 9 pixels apart, down to y 25.
-        EXPECT_EQ(xPainted.At(92, 29), dwBlack);
-        EXPECT_EQ(xPainted.At(101, 24), dwBlack);
-        EXPECT_NE(xPainted.At(101, 28), dwBlack);
-        EXPECT_NE(xPainted.At(96, 24), dwBlack);
+        {92, 29, dwBlack, true},
+        {101, 24, dwBlack, true},
+        {101, 28, dwBlack, false},
+        {96, 24, dwBlack, false},
         // The slider band outside the box, and the range bar.
-        EXPECT_EQ(xPainted.At(300, 5), dwGrey);
-        EXPECT_EQ(xPainted.At(90, 56), dwGrey);
+        {300, 5, dwGrey, true},
+        {90, 56, dwGrey, true},
+    };
+    seqtest::PaintedWindow xPainted(rxRuler);
+    for (const Pixel& krPixel : axPixels) {
+        EXPECT_EQ(xPainted.At(krPixel.m_iX, krPixel.m_iY) == krPixel.m_dwColour, krPixel.m_bIs)
+            << krPixel.m_iX << ", " << krPixel.m_iY;
     }
     xRig.View()->m_bEditMode = true;
-    seqtest::PaintedRuler xEditing(rxRuler);
+    seqtest::PaintedWindow xEditing(rxRuler);
     EXPECT_EQ(xEditing.At(300, 5), dwRed);
     EXPECT_EQ(xEditing.At(449, 14), dwRed);
     EXPECT_NE(xEditing.At(300, 15), dwRed);

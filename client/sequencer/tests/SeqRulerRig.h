@@ -7,8 +7,6 @@
 #include "SeqEditorRig.h"
 #include "clnSeq/clnSeqRuler.h"
 #include "clnWorld/clnCameraPathFace.h"
-#include "wefa/wefaBitmapDevice.h"
-#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaWindowMsg.h"
 
 #include <memory>
@@ -85,29 +83,6 @@ public:
     CObjMgr m_xObjMgr{m_xServices};
     EditorRig m_xRig;
     CSeqRuler* m_pxRuler = nullptr;
-};
-
-// A colour as the 4-bit device gives it back.
-inline uint32_t RulerQuant(uint32_t p_dwColour)
-{
-    Weve::CBitmap xBitmap(1, 1, true);
-    Weve::CBitmapDevice xDevice(xBitmap);
-    xDevice.SetPixel(0, 0, YColor(p_dwColour));
-    return xDevice.GetPixel(0, 0).GetARGB();
-}
-
-// The ruler painted alone into a bitmap of its size.
-struct PaintedRuler
-{
-    explicit PaintedRuler(CSeqRuler& p_rxRuler) : m_xBitmap(p_rxRuler.GetWidth(), p_rxRuler.GetHeight(), true)
-    {
-        Weve::CPaintContext xContext(&m_xDevice);
-        xContext.SetClip(YRct(0, 0, p_rxRuler.GetWidth(), p_rxRuler.GetHeight()));
-        p_rxRuler.Paint(xContext);
-    }
-    uint32_t At(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY).GetARGB(); }
-    Weve::CBitmap m_xBitmap;
-    Weve::CBitmapDevice m_xDevice{m_xBitmap};
 };
 
 }  // namespace seqtest

@@ -297,14 +297,14 @@ TEST(SeqRuler, GuardedCasesDrawAndMoveNothing)
     CSeqRuler& rxRuler = xRig.Ruler();
     rxRuler.SetStartPos(99);
     EXPECT_EQ(rxRuler.GetCursorBox().left, 0);
-    seqtest::PaintedRuler xPainted(rxRuler);
+    seqtest::PaintedWindow xPainted(rxRuler);
     xRig.Drag(50, 5, 10, 5);
     EXPECT_EQ(rxRuler.GetRulerPos(), 99);
     rxRuler.SetLength(0);
     EXPECT_EQ(rxRuler.GetLength(), 0);
     EXPECT_EQ(rxRuler.GetEndPos(), 0);
     EXPECT_EQ(rxRuler.GetStartPos(), 0);
-    seqtest::PaintedRuler xAgain(rxRuler);
+    seqtest::PaintedWindow xAgain(rxRuler);
     xRig.Drag(20, 55, 30, 55);
     xRig.Drag(20, 40, 20, 40);
     EXPECT_EQ(rxRuler.GetRulerPos(), 0);

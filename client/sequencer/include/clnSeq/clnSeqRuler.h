@@ -130,6 +130,9 @@ private:
     void TakeRange();
     void LayoutKeys();
     void UpdateFields();
+    // Keys, boxes and number fields after the range changed.
+    void LayoutAll();
+    void SetRangeMark(bool p_bEnd, int32_t p_iFrame);
     void ApplyLowestFrame();
     void RedrawAll();
     void PauseSequence();
