@@ -229,6 +229,40 @@ TEST(SeqRulerKeys, PathKeysMoveThroughADragAndTheFrameRow)
     EXPECT_EQ(xRig.Ruler().GetSelectedKeyEntry()->m_iFrame, 0);
 }
 
+TEST(SeqRulerKeys, WalkActKeysMoveInOrderAndACopyDragOfAnItemKeyMakesNothing)
+{
+    RulerRig xRig;
+    xRig.View()->m_bEditMode = true;
+    auto pxNew = std::make_unique<CItemWalkAct>();
+    CItemWalkAct& rxItem = *pxNew;
+    rxItem.SetStart(2.0f, false);
+    xRig.m_xRig.m_pxActor->AddItem(std::move(pxNew));
+    CItemCtrl* pxWindow = xRig.m_xRig.Place(cln::NewItemCtrlFor(rxItem), 0, 100, 60, 30);
+    for (const int32_t iFrame : {0, 10, 20}) {
+        cln::SeqPutPosKey(*rxItem.GetVisPath(), iFrame, Vec3(static_cast<float>(iFrame), 0.0f, 0.0f));
+    }
+    auto fnFrames = [&rxItem] {
+        std::vector<std::pair<int32_t, float>> vxKeys;
+        const ZEM::CVisualisationPath& krPath = *rxItem.GetVisPath();
+        for (int32_t i = 0; i < krPath.NumPosKeys(); ++i) {
+            vxKeys.emplace_back(cln::SeqKeyFrame(krPath.GetPosKey(i).m_iTicks), krPath.GetPosKey(i).m_vPos.x);
+        }
+        return vxKeys;
+    };
+    xRig.Ruler().SetItem(pxWindow);
+    ASSERT_EQ(xRig.Ruler().GetEntries().size(), 3u);
+
+    // The key of item frame 10 (sequence frame 60, x 270) copied to x 340.
+    xRig.Drag(273, 20, 340, 20, true);
+    EXPECT_EQ(fnFrames(), KeyList({{0, 0.0f}, {10, 10.0f}, {20, 20.0f}}));
+    EXPECT_EQ(xRig.Ruler().GetEntries().size(), 3u);
+
+    xRig.Ruler().SelectEntry(EntryIndex(xRig.Ruler(), 0, 10));
+    xRig.Ruler().MoveSelectedKey(30);
+    EXPECT_EQ(fnFrames(), KeyList({{0, 0.0f}, {20, 20.0f}, {30, 10.0f}}));
+    EXPECT_EQ(xRig.Ruler().GetSelectedKeyEntry()->m_iFrame, 30);
+}
+
 TEST(SeqRulerKeys, TheCameraFrameRowMovesTheSelectedKey)
 {
     RulerRig xRig;
