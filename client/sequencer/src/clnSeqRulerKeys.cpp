@@ -28,12 +28,26 @@ void CSeqRuler::RefreshKeys()
 
 void CSeqRuler::SelectEntry(int32_t p_iIndex)
 {
+    DropStaleEntries();
     const auto iCount = static_cast<int32_t>(m_vxEntries.size());
     m_iSelected = p_iIndex < 0 || iCount == 0 ? -1 : std::min(p_iIndex, iCount - 1);
     if (auto* pxView = dynamic_cast<CItemPropView*>(Weve::CWindowMgr::Get().GetWindow(m_iPropView))) {
         pxView->Init(m_iSelected >= 0 ? m_vxEntries[static_cast<size_t>(m_iSelected)].m_pxPropCtrl : nullptr);
     }
     Redraw();
+}
+
+void CSeqRuler::DropStaleEntries()
+{
+    // Entries of a camera or window that is gone, or of a window whose
+    // element let go of it, point at a key control that is gone too.
+    const CItemCtrl* pkWindow = GetItem();
+    const bool bCameraGone = m_xCameraLife != nullptr && GetSeqCamera() == nullptr;
+    const bool bItemGone =
+        m_xCameraLife == nullptr && m_iItem != 0 && (pkWindow == nullptr || pkWindow->GetElement() == nullptr);
+    if (bCameraGone || bItemGone) {
+        m_vxEntries.clear();
+    }
 }
 
 const SeqKeyEntry* CSeqRuler::GetSelectedKeyEntry() const

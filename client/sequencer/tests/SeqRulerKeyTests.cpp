@@ -342,16 +342,31 @@ TEST(SeqRulerKeys, ACameraWindowShowsItsCameraAndGoneObjectsShowNothing)
     xRig.Ruler().SetItem(xPath.m_pxWindow);
     EXPECT_EQ(xRig.Ruler().GetSeqCamera(), nullptr);
     EXPECT_EQ(xRig.Ruler().GetEntries().size(), 3u);
-    xRig.m_xRig.m_aiOwned.pop_back();
+    // Selecting a marker of a gone window or camera hands the property
+    // view no key control: the entries go with their owner.
+    auto* pxView = xRig.m_xRig.Place(new CItemPropView(), 200, 100, 300, 120);
+    xRig.Ruler().SetItemPropView(pxView);
+    xRig.m_xRig.m_aiOwned.erase(xRig.m_xRig.m_aiOwned.end() - 2);
     delete xPath.m_pxWindow;
     EXPECT_EQ(xRig.Ruler().GetItem(), nullptr);
-    xRig.Ruler().RefreshKeys();
+    xRig.Ruler().SelectEntry(0);
+    EXPECT_EQ(xRig.Ruler().GetSelectedKeyEntry(), nullptr);
+    EXPECT_EQ(pxView->GetPropCtrl(), nullptr);
     EXPECT_TRUE(xRig.Ruler().GetEntries().empty());
 
     xRig.Ruler().SetSeqCamera(&rxCamera);
     xRig.Seq().DelCamera(rxCamera.GetGuid());
     EXPECT_EQ(xRig.Ruler().GetSeqCamera(), nullptr);
-    xRig.Ruler().RefreshKeys();
+    xRig.Ruler().SelectEntry(1);
+    EXPECT_EQ(pxView->GetPropCtrl(), nullptr);
+    EXPECT_TRUE(xRig.Ruler().GetEntries().empty());
+
+    // So do the keys of a window whose element lets go of it.
+    PathBench xOther(xRig);
+    xRig.Ruler().SetItem(xOther.m_pxWindow);
+    xOther.m_pxItem->SetCtrl(nullptr);
+    xRig.Ruler().SelectEntry(0);
+    EXPECT_EQ(pxView->GetPropCtrl(), nullptr);
     EXPECT_TRUE(xRig.Ruler().GetEntries().empty());
 }
 

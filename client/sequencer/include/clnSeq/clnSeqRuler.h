@@ -108,7 +108,7 @@ public:
     // What the layout and the input work with.
     const std::vector<SeqKeyEntry>& GetEntries() const { return m_vxEntries; }
     int32_t GetSelected() const { return m_iSelected; }
-    // −1 clears; else held to the entries.
+    // -1 clears; else held to the entries.
     void SelectEntry(int32_t p_iIndex);
     uint32_t GetDragFlags() const { return m_dwDrag; }
     const YRct& GetCursorBox() const { return m_xCursorBox; }
@@ -138,6 +138,7 @@ private:
     void PauseSequence();
     std::vector<int32_t> KeyFrames() const;
     void RemoveOtherKeyAt(int32_t p_iKind, int32_t p_iFrame);
+    void DropStaleEntries();
 
     void OnMouseDown(const YPnt& p_krPos, bool p_bCopy);
     bool PressKey(const YPnt& p_krPos, bool p_bCopy);
