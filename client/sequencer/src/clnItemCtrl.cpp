@@ -221,6 +221,13 @@ void CItemCtrl::DeleteKey(const SeqKeyEntry& p_krEntry)
     }
 }
 
+void CItemCtrl::MoveKey(const SeqKeyEntry& p_krEntry, int32_t p_iFrame)
+{
+    if (m_pxElement != nullptr) {
+        m_pxElement->MoveKey(p_krEntry, p_iFrame);
+    }
+}
+
 int32_t CItemCtrl::GetMinWidth() const
 {
     int32_t iMin = m_xDesc.m_iMinWidth;

@@ -141,6 +141,14 @@ void CItemVisPath::DeleteKey(const SeqKeyEntry& p_krEntry)
     }
 }
 
+void CItemVisPath::MoveKey(const SeqKeyEntry& p_krEntry, int32_t p_iFrame)
+{
+    if (cln::SeqMovePathKey(m_xPath, p_krEntry.m_iKind, p_krEntry.m_iFrame, p_iFrame)) {
+        m_xPath.InvalidateCaches();
+        OnAttached();
+    }
+}
+
 void CItemVisPath::GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const
 {
     const std::vector<SeqKeyEntry> vxKeys = cln::SeqPathKeyEntries(m_xPath, p_pxKeyCtrl);

@@ -261,6 +261,14 @@ void CItemWalkAct::DeleteKey(const SeqKeyEntry& p_krEntry)
     }
 }
 
+void CItemWalkAct::MoveKey(const SeqKeyEntry& p_krEntry, int32_t p_iFrame)
+{
+    if (cln::SeqMovePathKey(m_xWayPoints, p_krEntry.m_iKind, p_krEntry.m_iFrame, p_iFrame)) {
+        m_xWayPoints.InvalidateCaches();
+        OnAttached();
+    }
+}
+
 void CItemWalkAct::GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const
 {
     const std::vector<SeqKeyEntry> vxKeys = cln::SeqPathKeyEntries(m_xWayPoints, p_pxKeyCtrl);

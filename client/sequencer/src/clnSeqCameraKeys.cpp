@@ -108,6 +108,18 @@ void SeqCamSortAll(std::vector<K>& p_rvKeys)
     SortKeyTrack(p_rvKeys, 0, static_cast<int32_t>(p_rvKeys.size()) - 1);
 }
 
+template <class K>
+bool SeqCamMoveFrame(std::vector<K>& p_rvKeys, int32_t p_iFrom, int32_t p_iTo)
+{
+    const int32_t iIndex = SeqCamFindFrame(p_rvKeys, p_iFrom);
+    if (iIndex < 0) {
+        return false;
+    }
+    p_rvKeys[static_cast<size_t>(iIndex)].m_iTime = cln::CCameraPath::TicksOf(SeqCamFrameTime(p_iTo));
+    SeqCamSortAll(p_rvKeys);
+    return true;
+}
+
 cln::ISeqEditor* SeqCamEditor(const CSeqCamera& p_krCamera)
 {
     const CSequence* pkSequence = p_krCamera.GetSequence();
@@ -213,6 +225,24 @@ int32_t CSeqCamera::AddKeyFromText(const SeqKeyEntry& p_krEntry, int32_t p_iFram
     m_xPath.UpdateEndTime();
     m_bChanged = true;
     return 0;
+}
+
+bool CSeqCamera::MoveKey(int32_t p_iTrack, int32_t p_iFrom, int32_t p_iTo)
+{
+    const int32_t iTo = ClampFrame(p_iTo);
+    bool bMoved = false;
+    if (p_iTrack == kiTrackPos) {
+        bMoved = SeqCamMoveFrame(m_xPath.EditPosKeys(), p_iFrom, iTo);
+    } else if (p_iTrack == kiTrackRot) {
+        bMoved = SeqCamMoveFrame(m_xPath.EditRotKeys(), p_iFrom, iTo);
+    } else if (p_iTrack == kiTrackFov) {
+        bMoved = SeqCamMoveFrame(m_xPath.EditValueKeys(), p_iFrom, iTo);
+    }
+    if (bMoved) {
+        m_xPath.UpdateEndTime();
+        m_bChanged = true;
+    }
+    return bMoved;
 }
 
 void CSeqCamera::FillKeyEntries(std::vector<SeqKeyEntry>& po_rvEntries)

@@ -80,6 +80,11 @@ int32_t SeqFrameD(double p_fSeconds)
     return SeqSaturate(std::trunc(p_fSeconds * kiSeqFramesPerSecond + 0.5));
 }
 
+int32_t SeqTrunc(double p_fValue)
+{
+    return SeqSaturate(std::trunc(p_fValue));
+}
+
 float SeqFrameTime(int32_t p_iFrame)
 {
     return static_cast<float>(p_iFrame) / static_cast<float>(kiSeqFramesPerSecond);

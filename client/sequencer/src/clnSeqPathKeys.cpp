@@ -3,6 +3,7 @@
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yStr.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,6 +91,20 @@ bool SeqDeleteKey(std::vector<K>& p_rvxKeys, int32_t p_iFrame)
     return false;
 }
 
+template <class K>
+bool SeqMoveKey(std::vector<K>& p_rvxKeys, int32_t p_iFrom, int32_t p_iTo)
+{
+    for (K& rxKey : p_rvxKeys) {
+        if (cln::SeqKeyFrame(rxKey.m_iTicks) == p_iFrom) {
+            rxKey.m_iTicks = cln::SeqFrameTicks(p_iTo);
+            std::stable_sort(p_rvxKeys.begin(), p_rvxKeys.end(),
+                             [](const K& p_krA, const K& p_krB) { return p_krA.m_iTicks < p_krB.m_iTicks; });
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace cln {
@@ -158,6 +173,27 @@ bool SeqDeletePathKey(ZEM::CVisualisationPath& p_rxPath, int32_t p_iKind, int32_
     if (p_iKind == kiSeqKeyRot) {
         std::vector<SeqPathRotKey> vxKeys = SeqRotKeys(p_rxPath);
         if (!SeqDeleteKey(vxKeys, p_iFrame)) {
+            return false;
+        }
+        SeqPutRotKeys(p_rxPath, vxKeys);
+        return true;
+    }
+    return false;
+}
+
+bool SeqMovePathKey(ZEM::CVisualisationPath& p_rxPath, int32_t p_iKind, int32_t p_iFrom, int32_t p_iTo)
+{
+    if (p_iKind == kiSeqKeyPos) {
+        std::vector<SeqPathPosKey> vxKeys = SeqPosKeys(p_rxPath);
+        if (!SeqMoveKey(vxKeys, p_iFrom, p_iTo)) {
+            return false;
+        }
+        SeqPutPosKeys(p_rxPath, vxKeys);
+        return true;
+    }
+    if (p_iKind == kiSeqKeyRot) {
+        std::vector<SeqPathRotKey> vxKeys = SeqRotKeys(p_rxPath);
+        if (!SeqMoveKey(vxKeys, p_iFrom, p_iTo)) {
             return false;
         }
         SeqPutRotKeys(p_rxPath, vxKeys);

@@ -8,11 +8,13 @@
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnItemCtrlKinds.h"
 #include "clnSeq/clnSeqGlobalTrack.h"
+#include "clnSeq/clnSeqRulerLinks.h"
 #include "clnSeq/clnSeqTrack.h"
 #include "clnSeq/clnSeqTrackView.h"
 #include "testing/tlTempDir.h"
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBitmapDevice.h"
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaTrackCtrl.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yImage.h"
@@ -23,16 +25,23 @@
 
 namespace seqtest {
 
-// What the windows and tracks ask of the track control, recorded; the
-// selection moves the drag handles as the editor's control does.
-class RecTrackView : public Weve::CTrackCtrl, public cln::ISeqTrackView
+// What the windows, tracks and the ruler ask of the track control,
+// recorded; the selection moves the drag handles as the editor's control
+// does. With a ruler the key operations go to it.
+class RecTrackView : public Weve::CTrackCtrl, public cln::ISeqRulerHost
 {
 public:
     CSequence* GetSequence() const override { return m_pxSequence; }
-    bool IsEditMode() const override { return false; }
+    bool IsEditMode() const override { return m_bEditMode; }
     void Refresh() override { m_vsJournal.push_back("refresh"); }
     void RefreshButtons() override {}
-    void RefreshRulerKeys() override { m_vsJournal.push_back("ruler keys"); }
+    void RefreshRulerKeys() override
+    {
+        m_vsJournal.push_back("ruler keys");
+        if (m_pxRuler != nullptr) {
+            m_pxRuler->RefreshKeys();
+        }
+    }
     void RedrawRuler() override { m_vsJournal.push_back("ruler"); }
     float GetPixelsPerFrame() const override { return m_pxSequence != nullptr ? m_fPixels : 0.0f; }
     int32_t GetMarkInFrame() const override
@@ -44,9 +53,27 @@ public:
         return dynamic_cast<CItemCtrl*>(Weve::CWindowMgr::Get().GetWindow(m_iSelected));
     }
     void OnItemDataChanged(CItemCtrl&) override { m_vsJournal.push_back("changed"); }
-    const SeqKeyEntry* GetSelectedKeyEntry() const override { return m_pkSelectedKey; }
-    void MoveSelectedKey(int32_t p_iFrame) override { m_vsJournal.push_back("move key " + std::to_string(p_iFrame)); }
-    void DeleteSelectedKey() override { m_vsJournal.push_back("delete key"); }
+    int32_t GetRulerFrame() const override { return m_pxRuler != nullptr ? m_pxRuler->GetCurrentFrame() : 0; }
+    const SeqKeyEntry* GetSelectedKeyEntry() const override
+    {
+        return m_pxRuler != nullptr ? m_pxRuler->GetSelectedKeyEntry() : m_pkSelectedKey;
+    }
+    void MoveSelectedKey(int32_t p_iFrame) override
+    {
+        m_vsJournal.push_back("move key " + std::to_string(p_iFrame));
+        if (m_pxRuler != nullptr) {
+            m_pxRuler->MoveSelectedKey(p_iFrame);
+        }
+    }
+    void DeleteSelectedKey() override
+    {
+        m_vsJournal.push_back("delete key");
+        if (m_pxRuler != nullptr) {
+            m_pxRuler->DeleteSelectedKey();
+        }
+    }
+    void RedrawTracks() override { m_vsJournal.push_back("tracks"); }
+    void RelayoutAll() override { m_vsJournal.push_back("relayout"); }
     void SelectElement(Weve::CTrackElement* p_pxElement) override
     {
         CItemCtrl* pxPrevious = GetSelectedItem();
@@ -65,7 +92,32 @@ public:
     float m_fPixels = 4.0f;
     Weve::CWindowHandle m_iSelected = 0;
     const SeqKeyEntry* m_pkSelectedKey = nullptr;
+    cln::ISeqRuler* m_pxRuler = nullptr;
+    bool m_bEditMode = false;
     std::vector<std::string> m_vsJournal;
+};
+
+// A colour as the 4-bit device gives it back.
+inline uint32_t PaintQuant(uint32_t p_dwColour)
+{
+    Weve::CBitmap xBitmap(1, 1, true);
+    Weve::CBitmapDevice xDevice(xBitmap);
+    xDevice.SetPixel(0, 0, YColor(p_dwColour));
+    return xDevice.GetPixel(0, 0).GetARGB();
+}
+
+// A window painted alone into a bitmap of its size.
+struct PaintedWindow
+{
+    explicit PaintedWindow(Weve::CWindow& p_rxWindow) : m_xBitmap(p_rxWindow.GetWidth(), p_rxWindow.GetHeight(), true)
+    {
+        Weve::CPaintContext xContext(&m_xDevice);
+        xContext.SetClip(YRct(0, 0, p_rxWindow.GetWidth(), p_rxWindow.GetHeight()));
+        p_rxWindow.Paint(xContext);
+    }
+    uint32_t At(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY).GetARGB(); }
+    Weve::CBitmap m_xBitmap;
+    Weve::CBitmapDevice m_xDevice{m_xBitmap};
 };
 
 // Colours of the handle images the rig writes (start inactive, start

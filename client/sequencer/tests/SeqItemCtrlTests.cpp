@@ -406,32 +406,6 @@ TEST(SeqItemCtrlKeys, ASelectedPathWindowDrawsItsPathInRedAndYellow)
 
 // ---- painting ----
 
-namespace {
-
-// A colour as the 4-bit device gives it back.
-uint32_t ItemPaintQuant(uint32_t p_dwColour)
-{
-    Weve::CBitmap xBitmap(1, 1, true);
-    Weve::CBitmapDevice xDevice(xBitmap);
-    xDevice.SetPixel(0, 0, YColor(p_dwColour));
-    return xDevice.GetPixel(0, 0).GetARGB();
-}
-
-struct PaintedBar
-{
-    explicit PaintedBar(CItemCtrl& p_rxWindow) : m_xBitmap(p_rxWindow.GetWidth(), p_rxWindow.GetHeight(), true)
-    {
-        Weve::CPaintContext xContext(&m_xDevice);
-        xContext.SetClip(YRct(0, 0, p_rxWindow.GetWidth(), p_rxWindow.GetHeight()));
-        p_rxWindow.Paint(xContext);
-    }
-    uint32_t At(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY).GetARGB(); }
-    Weve::CBitmap m_xBitmap;
-    Weve::CBitmapDevice m_xDevice{m_xBitmap};
-};
-
-}  // namespace
-
 TEST(SeqItemCtrlPaint, FillEdgesSelectionAndHandleImages)
 {
     ItemCtrlBench xBench(1.0f, 2.4f);
@@ -442,20 +416,20 @@ TEST(SeqItemCtrlPaint, FillEdgesSelectionAndHandleImages)
     const int32_t iLow = pxWindow->GetHeight() - 1;
     using seqtest::kadwRigImageColours;
     {
-        PaintedBar xBar(*pxWindow);
-        EXPECT_EQ(xBar.At(120, 20), ItemPaintQuant(krDesc.m_dwFill));
+        seqtest::PaintedWindow xBar(*pxWindow);
+        EXPECT_EQ(xBar.At(120, 20), seqtest::PaintQuant(krDesc.m_dwFill));
         EXPECT_EQ(xBar.At(0, 20), 0xFFFFFFFFu);
         EXPECT_EQ(xBar.At(iRight, 20), 0xFFFFFFFFu);
         EXPECT_EQ(xBar.At(2, 2), kadwRigImageColours[0]);
         EXPECT_EQ(xBar.At(iRight - 2, 2), kadwRigImageColours[2]);
-        EXPECT_EQ(xBar.At(seqtest::kiRigImageWidth, iLow), ItemPaintQuant(krDesc.m_dwFill));
+        EXPECT_EQ(xBar.At(seqtest::kiRigImageWidth, iLow), seqtest::PaintQuant(krDesc.m_dwFill));
     }
     EditorRig::Press(120, 60);
     EditorRig::Release(120, 60);
     ASSERT_TRUE(pxWindow->IsSelected());
     {
-        PaintedBar xBar(*pxWindow);
-        EXPECT_EQ(xBar.At(120, 20), ItemPaintQuant(krDesc.m_dwFillSelected));
+        seqtest::PaintedWindow xBar(*pxWindow);
+        EXPECT_EQ(xBar.At(120, 20), seqtest::PaintQuant(krDesc.m_dwFillSelected));
         EXPECT_EQ(xBar.At(seqtest::kiRigImageWidth, 20), 0xFFFF0000u);
         EXPECT_EQ(xBar.At(120, iLow), 0xFFFF0000u);
         EXPECT_EQ(xBar.At(2, 2), kadwRigImageColours[1]);
@@ -465,7 +439,7 @@ TEST(SeqItemCtrlPaint, FillEdgesSelectionAndHandleImages)
     EditorRig::Press(101, 52);
     ASSERT_TRUE(pxWindow->IsStartDrag());
     {
-        PaintedBar xBar(*pxWindow);
+        seqtest::PaintedWindow xBar(*pxWindow);
         EXPECT_EQ(xBar.At(2, 2), kadwRigImageColours[0]);
         EXPECT_EQ(xBar.At(iRight - 2, 2), kadwRigImageColours[3]);
     }
@@ -476,6 +450,6 @@ TEST(SeqItemCtrlPaint, KindsWithoutHandlesDrawNoImages)
 {
     ItemCtrlBench xBench;
     auto* pxWindow = xBench.m_xRig.Place(new CItemCtrlWalkAct(), 0, 150, 60, 25);
-    PaintedBar xBar(*pxWindow);
-    EXPECT_EQ(xBar.At(2, 2), ItemPaintQuant(CItemWalkAct::WindowDesc().m_dwFill));
+    seqtest::PaintedWindow xBar(*pxWindow);
+    EXPECT_EQ(xBar.At(2, 2), seqtest::PaintQuant(CItemWalkAct::WindowDesc().m_dwFill));
 }

@@ -114,6 +114,7 @@ public:
     // The element's keys for the ruler, each edited by the key control.
     void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys);
     void DeleteKey(const SeqKeyEntry& p_krEntry);
+    void MoveKey(const SeqKeyEntry& p_krEntry, int32_t p_iFrame);
 
     void SetTrack(IBaseTrack* p_pxTrack);
     IBaseTrack* GetTrack() const;

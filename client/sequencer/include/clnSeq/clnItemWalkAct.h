@@ -64,6 +64,7 @@ public:
     void ObjectRotated(const Quat& p_krxRot, int32_t p_iFrame);
     std::unique_ptr<CPropCtrl> NewKeyPropCtrl() override;
     void DeleteKey(const SeqKeyEntry& p_krEntry) override;
+    void MoveKey(const SeqKeyEntry& p_krEntry, int32_t p_iFrame) override;
     void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const override;
 
 private:

@@ -106,6 +106,9 @@ public:
     void RemoveKey(const SeqKeyEntry& p_krEntry);
     int32_t AddKeyFromText(const SeqKeyEntry& p_krEntry, int32_t p_iFrame);
     void FillKeyEntries(std::vector<SeqKeyEntry>& po_rvEntries);
+    // The first key of the track at frame p_iFrom gets the time of p_iTo
+    // and the track is sorted again; false when there is no such key.
+    bool MoveKey(int32_t p_iTrack, int32_t p_iFrom, int32_t p_iTo);
     // The key of the ruler's selected entry; null when none.
     cln::SCamKeyHead* FindSelectedKey(int32_t* po_piTrack = nullptr);
 

@@ -95,6 +95,13 @@ public:
     // One entry per key, each edited by the key control; none by default.
     virtual void GetKeys(std::vector<SeqKeyEntry>& po_rvxKeys, CPropCtrl* p_pxKeyCtrl) const;
     virtual void DeleteKey(const SeqKeyEntry& p_krEntry) { (void)p_krEntry; }
+    // The first key of the entry's kind at the entry's frame moves to the
+    // frame (item-relative); the keys stay in time order.
+    virtual void MoveKey(const SeqKeyEntry& p_krEntry, int32_t p_iFrame)
+    {
+        (void)p_krEntry;
+        (void)p_iFrame;
+    }
 
     const CGuid& GetGuid() const { return m_xGuid; }
     float GetStart() const { return m_fStart; }

@@ -75,6 +75,9 @@ const char* SeqGlobalKindName(int32_t p_iKind);
 int32_t SeqFrameF(float p_fSeconds);
 int32_t SeqFrameD(double p_fSeconds);
 float SeqFrameTime(int32_t p_iFrame);
+// Truncated toward zero and saturated like the frames: pixels and frames
+// from products of scales.
+int32_t SeqTrunc(double p_fValue);
 
 // A value from a script or a file: finite and at most a day (a start may
 // be negative: it is stored as 0); otherwise a warning naming p_pkWhat.

@@ -39,6 +39,9 @@ void SeqPutRotKey(ZEM::CVisualisationPath& p_rxPath, int32_t p_iFrame, const Qua
 // The first key of the entry's kind at its frame goes; false when no key
 // of that kind has the frame or the kind is neither.
 bool SeqDeletePathKey(ZEM::CVisualisationPath& p_rxPath, int32_t p_iKind, int32_t p_iFrame);
+// The first key of the kind at frame p_iFrom gets the ticks of p_iTo and
+// the list is sorted again; false when there is no such key.
+bool SeqMovePathKey(ZEM::CVisualisationPath& p_rxPath, int32_t p_iKind, int32_t p_iFrom, int32_t p_iTo);
 // One entry per key, position keys first, edited by p_pxKeyCtrl.
 std::vector<SeqKeyEntry> SeqPathKeyEntries(const ZEM::CVisualisationPath& p_krPath, CPropCtrl* p_pxKeyCtrl);
 // Each position key moved by v.
