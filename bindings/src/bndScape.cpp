@@ -2,6 +2,7 @@
 // manager and the queries it carries.
 #include "bndClient.zslbind.h"
 #include "clnApp/clnClientWrap.h"
+#include "yem/yLog.h"
 #include "zem/zemLog.h"
 
 // A mode without a client terrain manager (none yet, or another kind) has
