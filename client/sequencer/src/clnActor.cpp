@@ -353,3 +353,12 @@ void CActor::OnStop(CSequence& p_rxSequence)
         krpxItem->OnStop(p_rxSequence);
     }
 }
+
+void CActor::AddCreatedObjs(const std::vector<CClntHndl>& p_krvxObjs)
+{
+    for (const CClntHndl xObj : p_krvxObjs) {
+        if (std::find(m_vxCreated.begin(), m_vxCreated.end(), xObj) == m_vxCreated.end()) {
+            m_vxCreated.push_back(xObj);
+        }
+    }
+}

@@ -172,6 +172,8 @@ public:
     bool OwnsObj() const { return m_bOwnsObj; }
     CSequence* GetSequence() const { return m_pxSequence; }
     const std::vector<CClntHndl>& GetCreatedObjs() const { return m_vxCreated; }
+    // Objects made for the actor (a preset's linked objects); they go with it.
+    void AddCreatedObjs(const std::vector<CClntHndl>& p_krvxObjs);
     // Lets go of the object (and the objects it made) without restoring or
     // deleting anything: they are being deleted.
     void ReleaseObj();
