@@ -13,11 +13,13 @@
 #include "yem/yArc.h"
 #include "yem/yLogHook.h"
 
+#include <vector>
+
 namespace {
 
 // Adds the row; head and bar are deleted when the tree refuses it.
 Weve::STrackNode* TrackCtrlAddRow(Weve::CTrackCtrl& p_rxCtrl, Weve::STrackNode* p_pxParent, Weve::CWindow* p_pxHead,
-                                  IBaseTrack* p_pxTrack)
+                                  IBaseTrack* p_pxTrack, std::vector<Weve::CWindowHandle>& p_raiAdded)
 {
     Weve::STrackNode* pxNode = p_rxCtrl.AddTrack(p_pxParent, p_pxHead, p_pxTrack, true);
     if (pxNode == nullptr) {
@@ -25,37 +27,47 @@ Weve::STrackNode* TrackCtrlAddRow(Weve::CTrackCtrl& p_rxCtrl, Weve::STrackNode* 
         delete p_pxHead;
         return nullptr;
     }
-    p_pxTrack->Build();
+    p_raiAdded.push_back(p_pxTrack->GetHandle());
     return pxNode;
 }
 
 }  // namespace
 
+// The rows first, then their bars take the heads' places and heights, then
+// each track makes its item windows at that height.
 void CSeqTrackCtrl::AddActor(CActor* p_pxActor)
 {
     if (p_pxActor == nullptr) {
         return;
     }
+    std::vector<Weve::CWindowHandle> aiTracks;
     CTrackHead* pxHead = CTrackHead::NewActorHead(*p_pxActor);
     const Weve::CWindowHandle iHead = pxHead->GetHandle();
-    Weve::STrackNode* pxNode = TrackCtrlAddRow(*this, nullptr, pxHead, new CActorTrack(this, p_pxActor));
+    Weve::STrackNode* pxNode = TrackCtrlAddRow(*this, nullptr, pxHead, new CActorTrack(this, p_pxActor), aiTracks);
     if (pxNode == nullptr) {
         YLogHook::Log(kpkLogChannel, kiLogError, "actor '%s': no track row", p_pxActor->GetName().c_str());
         return;
     }
     auto* pxAction = new CActionTrack(this, p_pxActor);
     const Weve::CWindowHandle iAction = pxAction->GetHandle();
-    Weve::STrackNode* pxActionNode = TrackCtrlAddRow(*this, pxNode, CTrackHead::NewActionHead(*p_pxActor), pxAction);
+    Weve::STrackNode* pxActionNode =
+        TrackCtrlAddRow(*this, pxNode, CTrackHead::NewActionHead(*p_pxActor), pxAction, aiTracks);
     if (pxActionNode != nullptr) {
         TrackCtrlAddRow(*this, pxActionNode, CTrackHead::NewEventHead(false),
-                        new CEventTrack(this, p_pxActor, cln::SeqCodeOf("AEvt")));
+                        new CEventTrack(this, p_pxActor, cln::SeqCodeOf("AEvt")), aiTracks);
         if (SeqActorIsChar(*p_pxActor)) {
             TrackCtrlAddRow(*this, pxActionNode, CTrackHead::NewEventHead(true),
-                            new CEventTrack(this, p_pxActor, cln::SeqCodeOf("LipS")));
+                            new CEventTrack(this, p_pxActor, cln::SeqCodeOf("LipS")), aiTracks);
         }
     }
     m_vxActors.push_back(SActorEntry{pxActionNode != nullptr ? iAction : 0, pxNode, iHead, p_pxActor});
     SetTrackVisible(pxNode, p_pxActor->GetEditorVisible());
+    SyncBars();
+    for (const Weve::CWindowHandle iTrack : aiTracks) {
+        if (auto* pxTrack = dynamic_cast<IBaseTrack*>(Weve::CWindowMgr::Get().GetWindow(iTrack))) {
+            pxTrack->Build();
+        }
+    }
 }
 
 void CSeqTrackCtrl::RemoveActorGroup(size_t p_iIndex)

@@ -140,7 +140,11 @@ void CSeqTrackCtrl::SelectCameraEye(const CGuid& p_krEyeGuid)
     for (int32_t i = 0; i < pkSequence->NumCameras(); ++i) {
         CSeqCamera* pxCamera = pkSequence->GetCamera(i);
         const CCameraInfo* pkInfo = pxCamera != nullptr ? pxCamera->GetCameraInfo() : nullptr;
-        if (pkInfo != nullptr && pkInfo->GetEye() != nullptr && pkInfo->GetEye()->GetGuid() == p_krEyeGuid) {
+        // A camera read from a file gave its eye its own GUID; a new one's
+        // eye has another.
+        const bool bMatch = pkInfo != nullptr && (pkInfo->GetIdent() == p_krEyeGuid ||
+                                                  (pkInfo->GetEye() != nullptr && pkInfo->GetEye()->GetGuid() == p_krEyeGuid));
+        if (bMatch) {
             pxRuler->SetSeqCamera(pxCamera);
             return;
         }

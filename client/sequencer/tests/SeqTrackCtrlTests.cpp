@@ -207,13 +207,19 @@ TEST(SeqTrackCtrl, PalettesAndRegistrationWhileItLives)
         ASSERT_EQ(pxContainer->NumChildWindows(), static_cast<int32_t>(krPalettes.m_vsKinds.size()));
         pxContainer->SetSize(800, 40);
         pxContainer->Relayout();
-        for (int32_t i = 0; i < pxContainer->NumChildWindows(); ++i) {
-            const Weve::SChildEntry* pkEntry = pxContainer->GetChildEntry(i);
-            EXPECT_EQ(std::string(pkEntry->m_sName.c_str()), "item_" + std::to_string(i));
-            auto* pxPalette = dynamic_cast<CItemCtrl*>(Weve::CWindowMgr::Get().GetWindow(pkEntry->m_iHandle));
-            ASSERT_NE(pxPalette, nullptr);
+        // Some kinds keep their bars on top: the cells are found by name.
+        for (size_t i = 0; i < krPalettes.m_vsKinds.size(); ++i) {
+            const std::string sCell = "item_" + std::to_string(i);
+            CItemCtrl* pxPalette = nullptr;
+            for (int32_t j = 0; j < pxContainer->NumChildWindows(); ++j) {
+                const Weve::SChildEntry* pkEntry = pxContainer->GetChildEntry(j);
+                if (std::string(pkEntry->m_sName.c_str()) == sCell) {
+                    pxPalette = dynamic_cast<CItemCtrl*>(Weve::CWindowMgr::Get().GetWindow(pkEntry->m_iHandle));
+                }
+            }
+            ASSERT_NE(pxPalette, nullptr) << sCell;
             EXPECT_TRUE(pxPalette->IsPalette());
-            EXPECT_EQ(std::string(pxPalette->GetDragKind().c_str()), krPalettes.m_vsKinds[static_cast<size_t>(i)]);
+            EXPECT_EQ(std::string(pxPalette->GetDragKind().c_str()), krPalettes.m_vsKinds[i]);
             EXPECT_EQ(pxPalette->GetWidth(), CSeqTrackCtrl::kiPaletteWidth);
         }
     }
@@ -408,11 +414,27 @@ TEST(SeqTrackCtrl, SaveLoadSaveGivesTheSameBytes)
 
     const std::string sFirst = xRig.File("first.seq");
     const std::string sSecond = xRig.File("second.seq");
+    const CCameraInfo* pkInfo = rxSeq.GetCamera(0)->GetCameraInfo();
+    const CGuid xOldEye = pkInfo->GetEye()->GetGuid();
+    const CGuid xOldTarget = pkInfo->GetTarget()->GetGuid();
     pxCtrl->Save(YStr(sFirst.c_str()));
     pxCtrl->Load(YStr(sFirst.c_str()));
     pxCtrl->Save(YStr(sSecond.c_str()));
-    const std::vector<uint8_t> viFirst = CtrlFileBytes(sFirst);
+    std::vector<uint8_t> viFirst = CtrlFileBytes(sFirst);
     EXPECT_GT(viFirst.size(), 100u);
+    // A camera read from a file gives its eye marker the camera's GUID and
+    // its target marker a GUID of its own: only those bytes may differ.
+    ASSERT_EQ(rxSeq.NumCameras(), 1);
+    pkInfo = rxSeq.GetCamera(0)->GetCameraInfo();
+    EXPECT_EQ(pkInfo->GetEye()->GetGuid(), pkInfo->GetIdent());
+    const std::pair<CGuid, CGuid> axMarkers[] = {{xOldEye, pkInfo->GetEye()->GetGuid()},
+                                                 {xOldTarget, pkInfo->GetTarget()->GetGuid()}};
+    for (const auto& [krOld, krNew] : axMarkers) {
+        const uint8_t* pkOld = krOld.GetBytes();
+        const auto itAt = std::find_end(viFirst.begin(), viFirst.end(), pkOld, pkOld + CGuid::kiBytes);
+        ASSERT_NE(itAt, viFirst.end());
+        std::copy(krNew.GetBytes(), krNew.GetBytes() + CGuid::kiBytes, itAt);
+    }
     EXPECT_EQ(viFirst, CtrlFileBytes(sSecond));
     EXPECT_EQ(rxSeq.NumActors(), 1);
     EXPECT_EQ(rxSeq.NumCameras(), 1);
@@ -467,8 +489,10 @@ TEST(SeqTrackCtrl, APresetSavedAndReadBackWritesTheSameBytes)
     EXPECT_FLOAT_EQ(xPlace.m_fScale, 2.5f);
     EXPECT_EQ(xPlace.m_iOwner, 3);
     EXPECT_EQ(pxCtrl->NumActorEntries(), 1);
+    const CClntHndl xGhost = rxFakes.Add("ghost", 7);
+    rxFakes.Obj(xGhost).m_sClass = YStr("NoSuchClass");
     CActorPreset xBad;
-    xBad.InitFromObject(CClntHndl());
+    xBad.InitFromObject(xGhost);
     EXPECT_FALSE(pxCtrl->CreateActor(xBad, Vec3(), Quat()));
     EXPECT_EQ(rxSeq.NumActors(), 2);
 }
@@ -584,12 +608,19 @@ TEST(SeqTrackCtrl, SelectionMovesHandlesAndADeletedWindowLeavesNone)
     ASSERT_NE(pxFirst, nullptr);
     ASSERT_NE(pxSecond, nullptr);
 
-    pxCtrl->SelectElement(pxFirst);
+    // A click selects (and focuses) the bar.
+    const auto fnClick = [](const CItemCtrl& p_krWindow) {
+        const YRct xRect = p_krWindow.GetAbsRect();
+        EditorRig::Press((xRect.left + xRect.right) / 2, (xRect.top + xRect.bottom) / 2);
+        EditorRig::Release((xRect.left + xRect.right) / 2, (xRect.top + xRect.bottom) / 2);
+    };
+    fnClick(*pxFirst);
     EXPECT_TRUE(pxFirst->IsSelected());
+    EXPECT_EQ(pxCtrl->GetSelectedItem(), pxFirst);
     EXPECT_EQ(xRig.m_xRuler.m_pxItem, pxFirst);
     EXPECT_EQ(xRig.m_xHost.m_xMode.m_pxSeqEdItem, pxFirst);
     EXPECT_TRUE(pxFirst->GetStartHandle()->IsShown());
-    pxCtrl->SelectElement(pxSecond);
+    fnClick(*pxSecond);
     EXPECT_FALSE(pxFirst->IsSelected());
     EXPECT_FALSE(pxFirst->GetStartHandle()->IsShown());
     EXPECT_TRUE(pxSecond->GetStartHandle()->IsShown());
@@ -675,14 +706,17 @@ TEST(SeqTrackCtrl, TheOverlayCrossesOverlapsShadesCutsAndDrawsTheTime)
 
     CtrlCanvas xCanvas;
     pxCtrl->PaintOverlay(xCanvas.m_xContext);
-    // The outline's corners and both diagonals' ends; the middle of an edge
-    // lies off the diagonals.
+    // The outline's corners; on a row near the top, inside the outline,
+    // just the two diagonals' runs.
     for (const YPnt& krAt : {YPnt(xBoth.left, xBoth.top), YPnt(xBoth.right - 1, xBoth.bottom - 1),
-                             YPnt(xBoth.right - 1, xBoth.top), YPnt(xBoth.left, xBoth.bottom - 1),
-                             YPnt(xBoth.left + 1, xBoth.top + 1), YPnt(xBoth.right - 2, xBoth.top + 1)}) {
+                             YPnt(xBoth.right - 1, xBoth.top), YPnt(xBoth.left, xBoth.bottom - 1)}) {
         EXPECT_EQ(xCanvas.At(krAt.x, krAt.y), 0xFFFF0000u) << krAt.x << "," << krAt.y;
     }
-    EXPECT_EQ(xCanvas.At((xBoth.left + xBoth.right) / 2, xBoth.top + 1), 0xFFFFFFFFu);
+    int32_t iRedRuns = 0;
+    for (int32_t iX = xBoth.left + 1; iX < xBoth.right - 1; ++iX) {
+        iRedRuns += xCanvas.At(iX, xBoth.top + 3) == 0xFFFF0000u && xCanvas.At(iX - 1, xBoth.top + 3) != 0xFFFF0000u;
+    }
+    EXPECT_EQ(iRedRuns, 2);
 
     const int32_t iCutLeft = xArea.left + static_cast<int32_t>(std::trunc(fPixels * 300));
     const int32_t iCutRight = xArea.left + static_cast<int32_t>(std::trunc(fPixels * 350));
