@@ -228,10 +228,18 @@ CTrackContainer* CSeqTrackCtrl::GetTrackContainer(int32_t p_iIndex) const
 // and the drag handles follow the new window.
 void CSeqTrackCtrl::SelectElement(Weve::CTrackElement* p_pxElement)
 {
+    // The toolkit clears the old selection through the notification first:
+    // that inner call only clears.
+    if (m_bSelecting) {
+        CTrackCtrl::SelectElement(p_pxElement);
+        return;
+    }
     CItemCtrl* pxPrevious = GetSelectedItem();
     auto* pxWindow = dynamic_cast<CItemCtrl*>(p_pxElement);
     const Weve::CWindowHandle iWindow = pxWindow != nullptr ? pxWindow->GetHandle() : 0;
+    m_bSelecting = true;
     CTrackCtrl::SelectElement(p_pxElement);
+    m_bSelecting = false;
     pxWindow = dynamic_cast<CItemCtrl*>(Weve::CWindowMgr::Get().GetWindow(iWindow));
     if (cln::ISeqMode* pxMode = TrackCtrlMode(); pxMode != nullptr && pxMode->GetSeqTrackCtrl() == this) {
         pxMode->SetSeqEdItemCtrl(pxWindow);

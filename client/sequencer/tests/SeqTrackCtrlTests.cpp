@@ -632,6 +632,54 @@ TEST(SeqTrackCtrl, SelectionMovesHandlesAndADeletedWindowLeavesNone)
     EXPECT_EQ(xRig.m_xHost.m_xMode.m_pxSeqEdItem, nullptr);
 }
 
+namespace {
+
+// A script object that has the control's four events and records them.
+class CtrlScript : public Weve::CWindowScriptObject
+{
+public:
+    int32_t CallMethod(const char* p_pkMethod, const Weve::SScriptArgs& p_krArgs) override
+    {
+        const std::string sMethod(p_pkMethod);
+        if (sMethod.rfind("OnItem", 0) != 0 && sMethod.rfind("OnUpdate", 0) != 0) {
+            return Weve::kiScriptNoMethod;
+        }
+        m_vsCalls.push_back(sMethod + (p_krArgs.m_pxWindow != nullptr ? " window" : ""));
+        return Weve::kiScriptTrue;
+    }
+    YStr GetClassName() const override { return "CMySeqTrackCtrl"; }
+    void DeleteInstance() override {}
+    std::vector<std::string> m_vsCalls;
+};
+
+}  // namespace
+
+TEST(SeqTrackCtrl, TheScriptHearsSelectionsChangesAndThePanelEvents)
+{
+    CtrlRig xRig;
+    objtest::TestObj* pxHeroObj = xRig.AddObj();
+    CSequence& rxSeq = *xRig.m_pxSequence;
+    CActor* pxHero = rxSeq.AddActor(pxHeroObj->GetGuid());
+    CItemAttr& rxItem = CtrlAddItem<CItemAttr>(*pxHero, 1.0f, 1.0f);
+    CSeqTrackCtrl* pxCtrl = xRig.m_pxCtrl;
+    CtrlScript xScript;
+    pxCtrl->AttachScriptObject(&xScript);
+    pxCtrl->SetSequence(&rxSeq);
+    pxCtrl->AddActor(pxHero);
+    CItemCtrl* pxWindow = CtrlWindowOf(rxItem);
+    ASSERT_NE(pxWindow, nullptr);
+    pxCtrl->SetEditMode(true);
+    pxCtrl->SetCamMode(false);
+    pxCtrl->SelectElement(pxWindow);
+    pxCtrl->OnItemDataChanged(*pxWindow);
+    pxCtrl->Refresh();
+    EXPECT_EQ(xScript.m_vsCalls,
+              (std::vector<std::string>{"OnUpdateControlPanel", "OnUpdateControlPanel", "OnUpdateControlPanel",
+                                        "OnItemCtrlSelect window", "OnItemDataChanged window",
+                                        "OnUpdateControlPanel"}));
+    pxCtrl->AttachScriptObject(nullptr);
+}
+
 TEST(SeqTrackCtrl, TheRulerFollowsTheTimeWithoutNotification)
 {
     CtrlRig xRig;

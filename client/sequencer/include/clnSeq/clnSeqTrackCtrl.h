@@ -148,6 +148,7 @@ private:
     Weve::CWindowHandle m_iRuler = 0;
     bool m_bEditMode = false;
     bool m_bCamMode = false;
+    bool m_bSelecting = false;
     Weve::CWindowHandle m_iRightTop = 0;
     std::vector<SActorEntry> m_vxActors;
     std::vector<Weve::CWindowHandle> m_aiContainers;
