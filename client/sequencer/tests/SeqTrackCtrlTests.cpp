@@ -547,6 +547,37 @@ TEST(SeqTrackCtrl, WorldEditsBecomeKeysOfTheSelectedItemInEditMode)
     EXPECT_EQ(xRig.m_xRuler.Count("redraw"), 1);
 }
 
+// A selected sound window's marker moved in the world moves its item, in
+// any mode.
+TEST(SeqTrackCtrl, AMovedMarkerOfTheSelectedWindowMovesItsItem)
+{
+    CtrlRig xRig;
+    CSequence& rxSeq = *xRig.m_pxSequence;
+    auto pxSound = std::make_unique<CItemSound>();
+    CItemSound& rxSound = *pxSound;
+    rxSound.SetStart(1.0f, false);
+    rxSound.SetTrackId(cln::SeqCodeOf("Snd1"));
+    rxSound.SetType(CItemSound::kiPositional);
+    rxSeq.GetGlobalItems().Insert(std::move(pxSound));
+    CSeqTrackCtrl* pxCtrl = xRig.m_pxCtrl;
+    auto* pxContainer = new CTrackContainer();
+    pxCtrl->AddChild(pxContainer);
+    auto* pxTrack = new CGlobalTrack();
+    pxTrack->SetAttrib("tracktype", "Snd1");
+    pxContainer->AddChild(pxTrack);
+    pxContainer->AddTrack(pxTrack);
+    pxCtrl->AddTrackContainer(pxContainer);
+    pxCtrl->SetSequence(&rxSeq);
+    CItemCtrl* pxWindow = CtrlWindowOf(rxSound);
+    ASSERT_NE(pxWindow, nullptr);
+    pxCtrl->SelectElement(pxWindow);
+    CObj* pxMarker = pxWindow->GetMarkerObj();
+    ASSERT_NE(pxMarker, nullptr);
+    pxMarker->SetPos(3.0f, 4.0f, 5.0f);
+    EXPECT_TRUE(pxCtrl->OnObjectMoved(*pxMarker));
+    EXPECT_EQ(rxSound.GetPosition().y, 4.0f);
+}
+
 // A camera's eye keys its position, its field of view the value track; a
 // selected marker hands its camera to the ruler; camera mode keeps the
 // device on the editor's camera.
