@@ -21,8 +21,8 @@
 namespace {
 
 constexpr const char* kapkTopPalettes[] = {"Camera", "CameraEffect"};
-constexpr const char* kapkBottomPalettes[] = {"Anim", "AnimAct",  "VisPath", "WalkAct",  "Beam",    "RotAct",
-                                               "Link", "Attr",     "Flags",   "FaceExpr", "LipSync", "ResetCloth"};
+constexpr const char* kapkBottomPalettes[] = {"Anim", "AnimAct", "VisPath", "WalkAct",  "Beam",    "RotAct",
+                                              "Link", "Attr",    "Flags",   "FaceExpr", "LipSync", "ResetCloth"};
 constexpr int32_t kiPaletteSpacing = 5;
 
 YStr TrackCtrlCell(const char* p_pkFormat, int32_t p_iIndex)

@@ -142,8 +142,9 @@ void CSeqTrackCtrl::SelectCameraEye(const CGuid& p_krEyeGuid)
         const CCameraInfo* pkInfo = pxCamera != nullptr ? pxCamera->GetCameraInfo() : nullptr;
         // A camera read from a file gave its eye its own GUID; a new one's
         // eye has another.
-        const bool bMatch = pkInfo != nullptr && (pkInfo->GetIdent() == p_krEyeGuid ||
-                                                  (pkInfo->GetEye() != nullptr && pkInfo->GetEye()->GetGuid() == p_krEyeGuid));
+        const bool bMatch =
+            pkInfo != nullptr && (pkInfo->GetIdent() == p_krEyeGuid ||
+                                  (pkInfo->GetEye() != nullptr && pkInfo->GetEye()->GetGuid() == p_krEyeGuid));
         if (bMatch) {
             pxRuler->SetSeqCamera(pxCamera);
             return;

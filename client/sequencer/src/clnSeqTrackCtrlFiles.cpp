@@ -25,8 +25,7 @@ void CSeqTrackCtrl::Load(const YStr& p_krFile)
     const bool bWhole = xArc.IsOpen();
     xArc.Close();
     if (!bWhole) {
-        YLogHook::Log(kpkLogChannel, kiLogError, "sequence file '%s' is damaged: kept what was read",
-                      p_krFile.c_str());
+        YLogHook::Log(kpkLogChannel, kiLogError, "sequence file '%s' is damaged: kept what was read", p_krFile.c_str());
     }
     for (int32_t i = 0; i < pxSequence->NumActors(); ++i) {
         AddActor(pxSequence->GetActor(i));

@@ -123,7 +123,8 @@ public:
     {
         std::vector<IBaseTrack*> vpxBars;
         for (int32_t i = 0; i < m_pxCtrl->NumTracks(); ++i) {
-            vpxBars.push_back(dynamic_cast<IBaseTrack*>(Weve::CWindowMgr::Get().GetWindow(m_pxCtrl->GetTrack(i)->m_iBar)));
+            vpxBars.push_back(
+                dynamic_cast<IBaseTrack*>(Weve::CWindowMgr::Get().GetWindow(m_pxCtrl->GetTrack(i)->m_iBar)));
         }
         return vpxBars;
     }
@@ -293,8 +294,8 @@ TEST(SeqTrackCtrl, ActorGroupsHaveTheirRowsAndOnlyCharactersALipSyncTrack)
         vsRows.push_back(std::string(pxBar->GetActor()->GetName().c_str()) + ":" +
                          (dwType == 0 ? "0" : std::string(reinterpret_cast<const char*>(&dwType), 4)));
     }
-    EXPECT_EQ(vsRows, (std::vector<std::string>{"hero:0", "hero:Main", "hero:AEvt", "char:0", "char:Main",
-                                                "char:AEvt", "char:LipS"}));
+    EXPECT_EQ(vsRows, (std::vector<std::string>{"hero:0", "hero:Main", "hero:AEvt", "char:0", "char:Main", "char:AEvt",
+                                                "char:LipS"}));
     ASSERT_EQ(pxCtrl->NumActorEntries(), 2);
     EXPECT_TRUE(pxCtrl->GetActorEntry(0)->m_pxNode->m_bVisible);
     const CSeqTrackCtrl::SActorEntry* pkChar = pxCtrl->FindActorEntry(pxChar->GetGuid());
@@ -704,10 +705,9 @@ TEST(SeqTrackCtrl, TheScriptHearsSelectionsChangesAndThePanelEvents)
     pxCtrl->SelectElement(pxWindow);
     pxCtrl->OnItemDataChanged(*pxWindow);
     pxCtrl->Refresh();
-    EXPECT_EQ(xScript.m_vsCalls,
-              (std::vector<std::string>{"OnUpdateControlPanel", "OnUpdateControlPanel", "OnUpdateControlPanel",
-                                        "OnItemCtrlSelect window", "OnItemDataChanged window",
-                                        "OnUpdateControlPanel"}));
+    EXPECT_EQ(xScript.m_vsCalls, (std::vector<std::string>{"OnUpdateControlPanel", "OnUpdateControlPanel",
+                                                           "OnUpdateControlPanel", "OnItemCtrlSelect window",
+                                                           "OnItemDataChanged window", "OnUpdateControlPanel"}));
     pxCtrl->AttachScriptObject(nullptr);
 }
 
@@ -720,8 +720,8 @@ TEST(SeqTrackCtrl, TheRulerFollowsTheTimeWithoutNotification)
     cln::SeqEditorFrame(xRig.m_pxCtrl);
     cln::SeqEditorFrame(nullptr);
     EXPECT_EQ(xRig.m_xRuler.m_vsJournal,
-              std::vector<std::string>{"pos " + std::to_string(static_cast<int32_t>(
-                                                    std::rint(xRig.m_pxSequence->GetTime() * 25.0)))});
+              std::vector<std::string>{
+                  "pos " + std::to_string(static_cast<int32_t>(std::rint(xRig.m_pxSequence->GetTime() * 25.0)))});
     EXPECT_EQ(xRig.m_xRuler.m_iFrame, 75);
 }
 
