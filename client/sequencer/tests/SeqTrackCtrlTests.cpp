@@ -314,7 +314,6 @@ TEST(SeqTrackCtrl, ActorGroupsHaveTheirRowsAndOnlyCharactersALipSyncTrack)
     pxCtrl->DeselectAllActors();
     EXPECT_EQ(xRig.Head(pxChar->GetGuid())->GetCaptionColor(), CSeqTrackCtrl::kdwCaptionNormal);
     pxHero->SetName(YStr("villain"));
-    pxCtrl->RenameActor(*pxHero);
     EXPECT_EQ(xRig.Head(pxHero->GetGuid())->GetCaption(), YStr(" villain"));
 
     // A new sequence takes every group away.

@@ -153,7 +153,8 @@ public:
     bool DoYArc(YArc& p_rxArc);
     const CGuid& GetGuid() const { return m_xObjGuid; }
     const YStr& GetName() const { return m_sName; }
-    void SetName(const YStr& p_krName) { m_sName = p_krName; }
+    // The editor showing the sequence shows the new name.
+    void SetName(const YStr& p_krName);
     const YStr& GetClassName() const { return m_sClassName; }
     uint32_t GetObjType() const { return m_dwObjType; }
     const ZEM::CAttribs* GetAttribs() const { return m_pxAttribs.get(); }

@@ -84,7 +84,7 @@ public:
     void Refresh() override;
     void RelayoutAll() override;
     void RedrawTracks() override;
-    void RenameActor(CActor& p_rxActor);
+    void RenameActor(CActor& p_rxActor) override;
     void UpdateRulerFromTime();
     // True when a key (or a marker item's position) was set from the object.
     bool OnObjectMoved(CObj& p_rxObj);
