@@ -55,16 +55,34 @@ void CObjSelection::Translate(const Vec3& p_krvOffset)
 
 void CObjSelection::UpdatePos()
 {
+    ReportMoved(false);
+}
+
+void CObjSelection::UpdateRot()
+{
+    ReportMoved(true);
+}
+
+// Every member reports the change; the mode's sequence editor is offered
+// them in turn until one becomes a key.
+void CObjSelection::ReportMoved(bool p_bRotated)
+{
     for (int32_t i = 0; i < NumEntries(); ++i) {
         if (CObj* pxObj = (*this)[i].GetObj()) {
             pxObj->OnChanged(ZEM::UF_PosRot);
         }
     }
-}
-
-void CObjSelection::UpdateRot()
-{
-    UpdatePos();
+    CObjMgr* pxMgr = CObjMgr::Get();
+    cln::IModeView* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    if (pxMode == nullptr || pxMode->GetModeKind() != cln::IModeView::kiKindLevelEditor) {
+        return;
+    }
+    for (int32_t i = 0; i < NumEntries(); ++i) {
+        CObj* pxObj = (*this)[i].GetObj();
+        if (pxObj != nullptr && pxMode->HandToSeqEditor(*pxObj, p_bRotated)) {
+            return;
+        }
+    }
 }
 
 void CObjSelection::ReGrid()

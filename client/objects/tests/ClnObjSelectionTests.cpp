@@ -200,6 +200,33 @@ TEST(ObjSelection, TranslateMovesMembersAndTheirGridCells)
     EXPECT_FALSE(rxSel.OverlapsAABox(Vesk::CAABox(Vec3(40.0f, 40.0f, 0.0f), Vec3(2.0f, 2.0f, 2.0f))));
 }
 
+// In the level editor each moved member is offered to the sequence editor
+// until one becomes a key; the game mode offers none.
+TEST(ObjSelection, MovedMembersGoToTheSequenceEditorUntilOneIsTaken)
+{
+    SelBench xBench;
+    TestObj* pxA = xBench.Add(10, 10);
+    TestObj* pxB = xBench.Add(20, 10);
+    TestObj* pxC = xBench.Add(30, 10);
+    CObjSelection& rxSel = xBench.m_xSel;
+    for (TestObj* pxObj : {pxA, pxB, pxC}) {
+        rxSel.Include(pxObj->GetHandle());
+    }
+    ObjMode& rxMode = xBench.m_xServices.m_xMode;
+    rxSel.UpdatePos();
+    EXPECT_TRUE(rxMode.m_vxHanded.empty());
+
+    rxMode.m_iKind = cln::IModeView::kiKindLevelEditor;
+    rxMode.m_pkTaker = pxB;
+    rxSel.UpdatePos();
+    using Handed = std::vector<std::pair<CObj*, bool>>;
+    EXPECT_EQ(rxMode.m_vxHanded, (Handed{{pxA, false}, {pxB, false}}));
+    rxMode.m_vxHanded.clear();
+    rxMode.m_pkTaker = nullptr;
+    rxSel.UpdateRot();
+    EXPECT_EQ(rxMode.m_vxHanded, (Handed{{pxA, true}, {pxB, true}, {pxC, true}}));
+}
+
 TEST(ObjSelection, TheAnchorPointFollowsGroupsAndFlagBits)
 {
     SelBench xBench;

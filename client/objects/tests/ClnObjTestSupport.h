@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace objtest {
@@ -57,8 +58,16 @@ public:
     void SetSelectionChanged(bool p_bOn) override { m_bSelectionChanged = p_bOn; }
     IEvtInterface* GetEvtInterface() const override { return m_pxEvents; }
     void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
+    // Records each object offered to the sequence editor; takes m_pkTaker.
+    bool HandToSeqEditor(CObj& p_rxObj, bool p_bRotated) override
+    {
+        m_vxHanded.emplace_back(&p_rxObj, p_bRotated);
+        return &p_rxObj == m_pkTaker;
+    }
 
     int32_t m_iKind = kiKindGame;
+    std::vector<std::pair<CObj*, bool>> m_vxHanded;
+    const CObj* m_pkTaker = nullptr;
     int32_t m_iLocalPlayer = 0;
     ObjSelection m_xSelection;
     bool m_bSelectionChanged = false;

@@ -4,6 +4,7 @@
 #include "clnObjects/clnObj.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
+#include "clnSeq/clnSeqEditorLinks.h"
 #include "clnSeq/clnSeqElement.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "clnSeq/clnSequence.h"
@@ -351,5 +352,22 @@ void CActor::OnStop(CSequence& p_rxSequence)
 {
     for (const std::unique_ptr<CSeqItem>& krpxItem : m_vpxItems) {
         krpxItem->OnStop(p_rxSequence);
+    }
+}
+
+void CActor::AddCreatedObjs(const std::vector<CClntHndl>& p_krvxObjs)
+{
+    for (const CClntHndl xObj : p_krvxObjs) {
+        if (std::find(m_vxCreated.begin(), m_vxCreated.end(), xObj) == m_vxCreated.end()) {
+            m_vxCreated.push_back(xObj);
+        }
+    }
+}
+
+void CActor::SetName(const YStr& p_krName)
+{
+    m_sName = p_krName;
+    if (cln::ISeqEditor* pxEditor = m_pxSequence != nullptr ? m_pxSequence->GetEditor() : nullptr) {
+        pxEditor->RenameActor(*this);
     }
 }

@@ -92,3 +92,17 @@ void CTrackHead::Rename(const CActor& p_krActor)
         pxCaption->SetText(TrackHeadActorText(p_krActor));
     }
 }
+
+void CTrackHead::SetCaptionColor(uint32_t p_dwColor)
+{
+    auto* pxCaption = dynamic_cast<Weve::CStaticCtrl*>(Weve::CWindowMgr::Get().GetWindow(m_iCaption));
+    if (pxCaption != nullptr) {
+        pxCaption->SetTextColor(YColor(p_dwColor));
+    }
+}
+
+uint32_t CTrackHead::GetCaptionColor() const
+{
+    const auto* pkCaption = dynamic_cast<const Weve::CStaticCtrl*>(Weve::CWindowMgr::Get().GetWindow(m_iCaption));
+    return pkCaption != nullptr ? pkCaption->GetTextColor().GetARGB() : 0u;
+}

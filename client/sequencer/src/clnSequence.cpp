@@ -74,11 +74,15 @@ void CSequence::Clear()
 
 CActor* CSequence::AddActor(const CGuid& p_krObjGuid)
 {
-    const CClntHndl xObj = cln::SeqActorObj().Find(p_krObjGuid);
-    if (!cln::SeqActorObj().Exists(xObj)) {
+    return AddActor(cln::SeqActorObj().Find(p_krObjGuid), false);
+}
+
+CActor* CSequence::AddActor(CClntHndl p_xObj, bool p_bOwnsObj)
+{
+    if (!cln::SeqActorObj().Exists(p_xObj)) {
         return nullptr;
     }
-    m_vpxActors.push_back(std::make_unique<CActor>(*this, xObj, false));
+    m_vpxActors.push_back(std::make_unique<CActor>(*this, p_xObj, p_bOwnsObj));
     return m_vpxActors.back().get();
 }
 

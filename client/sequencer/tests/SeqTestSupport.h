@@ -54,7 +54,9 @@ struct SeqMode : cln::ISeqMode
     CSequence* GetSequence() const override { return m_pxSequence; }
     void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) override { m_pxCtrl = p_pxCtrl; }
     CSeqTrackCtrl* GetSeqTrackCtrl() const override { return m_pxCtrl; }
+    void SetSeqEdItemCtrl(ZEM::IDesktopSeqEdItemCtrl* p_pxWindow) override { m_pxSeqEdItem = p_pxWindow; }
     int32_t m_iKind = cln::IModeView::kiKindLevelEditor;
+    ZEM::IDesktopSeqEdItemCtrl* m_pxSeqEdItem = nullptr;
     CSequence* m_pxSequence = nullptr;
     CSeqTrackCtrl* m_pxCtrl = nullptr;
 };

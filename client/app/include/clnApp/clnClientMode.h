@@ -182,6 +182,7 @@ public:
     CSequence* GetSequence() const override { return m_pxSequence; }
     void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) override { m_pxSeqTrackCtrl = p_pxCtrl; }
     CSeqTrackCtrl* GetSeqTrackCtrl() const override { return m_pxSeqTrackCtrl; }
+    void SetSeqEdItemCtrl(ZEM::IDesktopSeqEdItemCtrl* p_pxWindow) override;
 
     // The player's mouse drag box, in screen pixels.
     Vesk::CDragBox& GetDragBox() const { return *m_pxDragBox; }
@@ -247,6 +248,8 @@ public:
 
     // The main script instance's events; null until one is bound.
     IEvtInterface* GetEvtInterface() const override { return m_pxEvents; }
+    // In the level editor, to the sequence editor while one exists.
+    bool HandToSeqEditor(CObj& p_rxObj, bool p_bRotated) override;
     void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
     // The script music manager's statics in this mode's script system.
     cln::CMusicMgrCalls& GetMusicCalls() { return *m_pxMusic; }

@@ -161,6 +161,8 @@ void CClientApp::RenderFrame()
         // The end of an automatic run deletes its sequence.
         pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     }
+    // The level editor's ruler follows the sequence's time.
+    cln::SeqEditorFrame(pxMode != nullptr ? pxMode->GetSeqTrackCtrl() : nullptr);
     const Vesk::CCameraParams* pkCamera = pxSequence != nullptr ? pxSequence->GetActiveCamera() : nullptr;
     if (pkCamera != nullptr) {
         m_pxDevice->ApplyCamera(*pkCamera);

@@ -11,6 +11,7 @@
 
 class CConnection;
 class CEvtSource;
+class CObj;
 
 namespace cln {
 
@@ -65,6 +66,14 @@ public:
     virtual void SetSelectionChanged(bool p_bOn) = 0;
     // The main script instance's events; null until one is bound.
     virtual IEvtInterface* GetEvtInterface() const = 0;
+    // A selected object the user moved or turned, handed to the level
+    // editor's sequence editor; true when it took it (set a key).
+    virtual bool HandToSeqEditor(CObj& p_rxObj, bool p_bRotated)
+    {
+        (void)p_rxObj;
+        (void)p_bRotated;
+        return false;
+    }
 };
 
 }  // namespace cln

@@ -95,6 +95,7 @@ public:
 
 private:
     void Stamp();
+    void ReportMoved(bool p_bRotated);
     // A single dead member is dropped; null then.
     CObj* SingleLive();
 

@@ -153,7 +153,8 @@ public:
     bool DoYArc(YArc& p_rxArc);
     const CGuid& GetGuid() const { return m_xObjGuid; }
     const YStr& GetName() const { return m_sName; }
-    void SetName(const YStr& p_krName) { m_sName = p_krName; }
+    // The editor showing the sequence shows the new name.
+    void SetName(const YStr& p_krName);
     const YStr& GetClassName() const { return m_sClassName; }
     uint32_t GetObjType() const { return m_dwObjType; }
     const ZEM::CAttribs* GetAttribs() const { return m_pxAttribs.get(); }
@@ -172,6 +173,8 @@ public:
     bool OwnsObj() const { return m_bOwnsObj; }
     CSequence* GetSequence() const { return m_pxSequence; }
     const std::vector<CClntHndl>& GetCreatedObjs() const { return m_vxCreated; }
+    // Objects made for the actor (a preset's linked objects); they go with it.
+    void AddCreatedObjs(const std::vector<CClntHndl>& p_krvxObjs);
     // Lets go of the object (and the objects it made) without restoring or
     // deleting anything: they are being deleted.
     void ReleaseObj();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CActor;
 class CObj;
 class CSequence;
 class CSeqTrackElement;
@@ -40,6 +41,8 @@ public:
     virtual void MoveSelectedKey(int32_t p_iFrame) { (void)p_iFrame; }
     // The ruler deletes its selected key.
     virtual void DeleteSelectedKey() {}
+    // The actor's head shows its new name.
+    virtual void RenameActor(CActor& p_rxActor) { (void)p_rxActor; }
     // The editor script's camera-view event with a copy of the record.
     virtual void OnUpdateCameraView(CSequence& p_rxSequence, const Vesk::CCameraParams& p_krCamera)
     {

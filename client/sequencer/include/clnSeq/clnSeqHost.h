@@ -34,6 +34,7 @@ class CWindow;
 }
 
 namespace ZEM {
+class IDesktopSeqEdItemCtrl;
 class IVisPathHeights;
 class CRegionBase;
 class CTimeMgrBase;
@@ -52,6 +53,9 @@ public:
     virtual CSequence* GetSequence() const = 0;
     virtual void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) = 0;
     virtual CSeqTrackCtrl* GetSeqTrackCtrl() const = 0;
+    // The desktop feeds input and frames to the selected item window; null
+    // lets go of it.
+    virtual void SetSeqEdItemCtrl(ZEM::IDesktopSeqEdItemCtrl* p_pxWindow) { (void)p_pxWindow; }
 };
 
 // The sequence's own region in the client region manager.
@@ -190,5 +194,9 @@ using SeqGuidSource = bool (*)(CGuid& po_rxGuid);
 CGuid SeqNewGuid();
 // Returns the source used before; null goes back to the default.
 SeqGuidSource SetSeqGuidSource(SeqGuidSource p_pfSource);
+
+// The level editor's frame tick: the track control's ruler follows the
+// sequence's time; nothing without a control.
+void SeqEditorFrame(CSeqTrackCtrl* p_pxCtrl);
 
 }  // namespace cln

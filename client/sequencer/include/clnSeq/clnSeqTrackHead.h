@@ -27,6 +27,9 @@ public:
     YStr GetCaption() const;
     // The actor head shows the actor's name again.
     void Rename(const CActor& p_krActor);
+    // The caption's text colour (selected actors show red); 0 without one.
+    void SetCaptionColor(uint32_t p_dwColor);
+    uint32_t GetCaptionColor() const;
 
 private:
     explicit CTrackHead(EForm p_eForm) : m_eForm(p_eForm) {}

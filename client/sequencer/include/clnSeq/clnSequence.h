@@ -64,6 +64,9 @@ public:
     // ---- actors and cameras ----
     // Null when no client object has the GUID.
     CActor* AddActor(const CGuid& p_krObjGuid);
+    // An actor of an object the editor made; with owns the actor deletes it.
+    // Null for a handle that names no object.
+    CActor* AddActor(CClntHndl p_xObj, bool p_bOwnsObj);
     void DelActor(const CGuid& p_krGuid);
     // The actors let go of their objects unrestored (they are being
     // deleted); actors and cameras go.
