@@ -6,6 +6,7 @@
 #include "bindings/bndBatches.h"
 #include "clnObjects/clnGhost.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
+#include "bndQueryNatives.h"
 #include "clnObjQuery.h"
 #include "clnWallMapCln.h"
 #include "zemWallMap.h"
