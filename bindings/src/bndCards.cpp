@@ -54,10 +54,9 @@ CClassInstance* ZslMemberHolder_CCard(CZSLProcess* p_pxProcess, CCard* p_pxSelf,
     if (p_iIndex < 3) {
         return ZslMemberHolder_CStaticCtrl(p_pxProcess, p_pxSelf, p_iIndex);
     }
-    Weve::CCallbackMember* const apxMembers[] = {&p_pxSelf->m_xOnClick,      &p_pxSelf->m_xOnDoubleClick,
-                                                 &p_pxSelf->m_xOnMouseEnter, &p_pxSelf->m_xOnMouseLeave,
-                                                 &p_pxSelf->m_xOnMouseMove,  &p_pxSelf->m_xOnRightClick,
-                                                 &p_pxSelf->m_xOnSetPos};
+    Weve::CCallbackMember* const apxMembers[] = {
+        &p_pxSelf->m_xOnClick,     &p_pxSelf->m_xOnDoubleClick, &p_pxSelf->m_xOnMouseEnter, &p_pxSelf->m_xOnMouseLeave,
+        &p_pxSelf->m_xOnMouseMove, &p_pxSelf->m_xOnRightClick,  &p_pxSelf->m_xOnSetPos};
     return bnd::NewWindowProcHolder(p_pxProcess, p_pxSelf, *apxMembers[p_iIndex - 3]);
 }
 

@@ -224,7 +224,8 @@ TEST_F(BndGameWindows, EventsAScriptClassDoesNotOverrideAnswerFalse)
 
 TEST_F(BndGameWindows, GetCardGivesNullForAnEmptySlotAndTheCardsOwnScriptObject)
 {
-    EXPECT_EQ(Run(4), "13111" "0");
+    EXPECT_EQ(Run(4), "13111"
+                      "0");
 }
 
 TEST_F(BndGameWindows, SetVerticalRedrawsWithTheSameFlag)
@@ -263,7 +264,11 @@ TEST_F(BndGameWindows, ThePyramidAnswersOutsideItsLayoutWithNothing)
 {
     Run(4);
     int32_t iError = kiVMErrNone;
-    EXPECT_EQ(Run(9, &iError), "11" "00" "00" "00" "0");
+    EXPECT_EQ(Run(9, &iError), "11"
+                               "00"
+                               "00"
+                               "00"
+                               "0");
     EXPECT_EQ(iError, kiVMErrNone);
 }
 
