@@ -12,7 +12,12 @@
 #include "sharedUi/uiAlphaMaskedStaticCtrl.h"
 #include "wefa/wefaWindowMsg.h"
 
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -285,4 +290,26 @@ TEST_F(BndGameWindows, OwnMethodsReachTheirWindows)
     EXPECT_NE(Child<cln::CCmdBarButton>()->GetHotKeyLabel(), nullptr);
     EXPECT_EQ(Run(12), "1");
     EXPECT_EQ(Child<cln::CPyramidFrame>()->GetFrameRect().bottom, 40);
+}
+
+// Hidden slots answer false and reach no dispatcher.
+TEST_F(BndGameWindows, HiddenSlotsAnswerFalse)
+{
+    CTypeMgr& rxTypes = Process().GetTypeMgr();
+    CVMContext& rxCtx = Process().GetDefCtx();
+    const struct
+    {
+        const char* m_pkClass;
+        int32_t m_iSlot;
+    } kaxHidden[] = {{"CProgressCard", 32},  {"CProgressCard", 97}, {"CProgressCard", 152}, {"CPopUpHelp", 130},
+                     {"CCmdBarButton", 148}, {"CGraphStatic", 130}, {"CUIVemlView", 159},   {"CFlyoutWnd", 1},
+                     {"CCard", 130},         {"CUIFloatBox", 17}};
+    for (const auto& krRow : kaxHidden) {
+        CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(krRow.m_pkClass)));
+        ASSERT_NE(pxClass, nullptr) << krRow.m_pkClass;
+        std::unique_ptr<CClassInstance> pxNew(pxClass->NewInstance());
+        const int32_t iTop = rxCtx.m_xStack.GetTop();
+        EXPECT_FALSE(pxNew->CallMethod(krRow.m_iSlot, &rxCtx)) << krRow.m_pkClass << " " << krRow.m_iSlot;
+        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+    }
 }
