@@ -109,6 +109,7 @@ class CGwProbe inherit CWindow
             SetText(GetText() + B(m_pxPyramid^.MoveToSlot(m_pxCard, 0, 1)));
             SetText(GetText() + B(m_pxPyramid^.GetCard(0, 1) == m_pxCard));
             SetText(GetText() + B(m_pxPyramid^.FindCard(m_pxCard, iRow, iSlot)));
+            SetText(GetText() + iRow.ToString() + iSlot.ToString());
             SetText(GetText() + B(m_pxPyramid^.GetCard(0, 1).IsSelected()));
         endif
         if (p_iCase == 5) then
@@ -137,6 +138,7 @@ class CGwProbe inherit CWindow
             xRect = m_pxPyramid^.GetRowRectAbs(-1);
             SetText(GetText() + xRect.GetTop().ToString() + xRect.GetBottom().ToString());
             SetText(GetText() + B(m_pxPyramid^.FindCard(null, iRow, iSlot)));
+            SetText(GetText() + iRow.ToString());
         endif
         if (p_iCase == 10) then
             m_pxGraph^.AddLine(0, 0, 63, 63, {{255, 0, 0, 255}});
@@ -229,8 +231,8 @@ TEST_F(BndGameWindows, EventsAScriptClassDoesNotOverrideAnswerFalse)
 
 TEST_F(BndGameWindows, GetCardGivesNullForAnEmptySlotAndTheCardsOwnScriptObject)
 {
-    EXPECT_EQ(Run(4), "13111"
-                      "0");
+    // Empty, 3 slots, moved, the same object, found at row 0 slot 1, not selected.
+    EXPECT_EQ(Run(4), "13111010");
 }
 
 TEST_F(BndGameWindows, SetVerticalRedrawsWithTheSameFlag)
@@ -269,11 +271,8 @@ TEST_F(BndGameWindows, ThePyramidAnswersOutsideItsLayoutWithNothing)
 {
     Run(4);
     int32_t iError = kiVMErrNone;
-    EXPECT_EQ(Run(9, &iError), "11"
-                               "00"
-                               "00"
-                               "00"
-                               "0");
+    // Null cards, 0 slots, empty rectangles, a null card not found (row -1).
+    EXPECT_EQ(Run(9, &iError), "110000000-1");
     EXPECT_EQ(iError, kiVMErrNone);
 }
 
