@@ -150,6 +150,9 @@ class CGwProbe inherit CWindow
             m_pxProgress^.SetRange(50.0);
             SetText(m_pxProgress^.SetProgress(80.0).ToString() + " " + B(m_pxVeml^.IsInitialized()));
         endif
+        if (p_iCase == 13) then
+            SetText(m_pxPlain^.GetType());
+        endif
         if (p_iCase == 12) then
             m_pxFrame^.SetColor({{0, 255, 0, 255}});
             xRect = {1, 2, 30, 40};
@@ -311,4 +314,23 @@ TEST_F(BndGameWindows, HiddenSlotsAnswerFalse)
         EXPECT_FALSE(pxNew->CallMethod(krRow.m_iSlot, &rxCtx)) << krRow.m_pkClass << " " << krRow.m_iSlot;
         rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
     }
+}
+
+// A card native code deleted: the script's kept wrapper reports error 4
+// and reaches no native.
+TEST_F(BndGameWindows, AKeptWrapperOfANativelyDeletedCardGivesError4)
+{
+    Process().GetMonitor().m_bExceptionsDisabled = false;
+    EXPECT_EQ(Run(13), "gold");
+    cln::CCard* pxGold = nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        pxGold = Child<cln::CCard>(i) != nullptr && Child<cln::CCard>(i)->GetType() == "gold" ? Child<cln::CCard>(i)
+                                                                                              : pxGold;
+    }
+    ASSERT_NE(pxGold, nullptr);
+    pxGold->Delete();
+    m_pxProbe->SetText("");
+    int32_t iError = kiVMErrNone;
+    EXPECT_EQ(Run(13, &iError), "");
+    EXPECT_EQ(iError, kiVMErrInvalidPointer);
 }

@@ -5,6 +5,7 @@
 // thing per case and leaves its answer in the probe's text.
 #include "../../Wefa/tests/ControlTestSupport.h"
 #include "../../Wefa/tests/WindowTestSupport.h"
+#include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientScripts.h"
 #include "testing/tlTempDir.h"
@@ -19,7 +20,7 @@
 class BndWindowRig : public wefatest::CWindowTest
 {
 protected:
-    BndWindowRig() : m_xTemp("bnd_window_"), m_xZslScripts(m_xSystem) {}
+    BndWindowRig() : m_xKeepRunning(), m_xTemp("bnd_window_"), m_xZslScripts(m_xSystem) {}
 
     void SetUp() override
     {
@@ -83,6 +84,8 @@ protected:
     }
     CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
 
+    // A fatal VM error ends the call, not the test program.
+    CBndKeepRunning m_xKeepRunning;
     tltest::CTempDir m_xTemp;
     CZSLSystem m_xSystem;
     CScriptCompiler m_xCompiler;
