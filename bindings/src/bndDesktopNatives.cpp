@@ -1,27 +1,14 @@
-// The natives of the desktop's own script methods. File names from scripts
-// pass the script paths' check before the desktop confines them to the
-// documents folder.
+// The natives of the desktop's own script methods. The desktop confines
+// the file names of screenshots and captures to the documents folder.
 #include "bndClient.zslbind.h"
 #include "bndGameWindowNatives.h"
 
 #include "wefa/wefaWindowMgr.h"
 #include "zem/zemLog.h"
-#include "zsl/zslScriptPath.h"
 
 #include <cmath>
 
 using ZEM::CDesktop;
-
-namespace {
-
-// Whether scripts may write the named file; the check logs a refusal.
-bool DesktopMayWrite(const YStr& p_krName)
-{
-    YStr sPath;
-    return CZslScriptPaths::ResolveFile(p_krName.c_str(), true, sPath);
-}
-
-}  // namespace
 
 CClassInstance* ZslMemberHolder_CDesktop(CZSLProcess* p_pxProcess, CDesktop* p_pxSelf, int32_t p_iIndex)
 {
@@ -41,12 +28,7 @@ void ZslNative_CDesktop_BackgroundStreamSetFadeTime(CDesktop* p_pxSelf, float p_
     p_pxSelf->BackgroundStreamSetFadeTime(p_dSeconds);
 }
 void ZslNative_CDesktop_BackgroundStreamSwitch(CDesktop* p_pxSelf, const YStr& p_ksrStream, bool p_bFade) { p_pxSelf->BackgroundStreamSwitch(p_ksrStream, p_bFade); }
-void ZslNative_CDesktop_CaptureStart(CDesktop* p_pxSelf, const YStr& p_ksrFilename)
-{
-    if (DesktopMayWrite(p_ksrFilename)) {
-        p_pxSelf->CaptureStart(p_ksrFilename);
-    }
-}
+void ZslNative_CDesktop_CaptureStart(CDesktop* p_pxSelf, const YStr& p_ksrFilename) { p_pxSelf->CaptureStart(p_ksrFilename); }
 void ZslNative_CDesktop_CaptureStop(CDesktop* p_pxSelf) { p_pxSelf->CaptureStop(); }
 void ZslNative_CDesktop_ChildWindowsHide(CDesktop* p_pxSelf) { p_pxSelf->ChildWindowsHide(); }
 void ZslNative_CDesktop_ChildWindowsUnhide(CDesktop* p_pxSelf) { p_pxSelf->ChildWindowsUnhide(); }
@@ -54,12 +36,7 @@ Weve::CWindow* ZslNative_CDesktop_GetIngameScreen(CDesktop* p_pxSelf) { return p
 Weve::CScriptHwnd ZslNative_CDesktop_GetLastFocusWnd(CDesktop* p_pxSelf) { return Weve::CScriptHwnd{p_pxSelf->GetLastFocusWnd()}; }
 Weve::CWindow* ZslNative_CDesktop_GetStandardActivationChild(CDesktop* p_pxSelf) { return p_pxSelf->GetStandardActivationChild(); }
 Weve::CScriptHwnd ZslNative_CDesktop_GetStandardActivationChildHandle(CDesktop* p_pxSelf) { return Weve::CScriptHwnd{p_pxSelf->GetStandardActivationChildHandle()}; }
-void ZslNative_CDesktop_SaveScreenShot(CDesktop* p_pxSelf, const YStr& p_ksrFilename)
-{
-    if (DesktopMayWrite(p_ksrFilename)) {
-        p_pxSelf->SaveScreenShot(p_ksrFilename);
-    }
-}
+void ZslNative_CDesktop_SaveScreenShot(CDesktop* p_pxSelf, const YStr& p_ksrFilename) { p_pxSelf->SaveScreenShot(p_ksrFilename); }
 void ZslNative_CDesktop_SetIngameScreen(CDesktop* p_pxSelf, Weve::CWindow* p_pxIngameScreen) { p_pxSelf->SetIngameScreen(p_pxIngameScreen); }
 // A handle of no window changes nothing.
 void ZslNative_CDesktop_SetStandardActivationChild(CDesktop* p_pxSelf, const Weve::CScriptHwnd& p_hWnd)
