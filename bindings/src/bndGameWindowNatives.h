@@ -45,5 +45,8 @@ CClassInstance* NewWindowProcHolder(CZSLProcess* p_pxProcess, Weve::CWindow* p_p
 // A script's bitmap belongs to its script instance, which may delete it
 // while the window still shows it: windows keep a copy.
 Weve::CBitmapPtr CopyScriptBitmap(const Weve::CBitmapPtr& p_krBitmap);
+// The card's drag window as its script class's own OnDragWindow answers
+// (null: no drag); po_rbAsked stays false when the class has none.
+Weve::CWindow* AskCardDragWindow(cln::CCard& p_rxCard, bool& po_rbAsked);
 
 }  // namespace bnd

@@ -3,10 +3,12 @@
 // event defaults, procedure members and the pyramid's answers outside its
 // layout.
 #include "BndWindowRig.h"
+#include "bndGameWindowNatives.h"
 #include "clnGui/clnCard.h"
 #include "clnGui/clnCmdBarButton.h"
 #include "clnGui/clnGraphStatic.h"
 #include "clnGui/clnNewsTickerHistory.h"
+#include "clnGui/clnPopUpHelp.h"
 #include "clnGui/clnPyramid.h"
 #include "clnGui/clnTribeViewButton.h"
 #include "sharedUi/uiAlphaMaskedStaticCtrl.h"
@@ -40,6 +42,19 @@ class CClickSink inherit CWindow
         return true;
     endproc
 endclass
+class CPickCard inherit CCard
+    export var ^CCard m_pxOther;
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc ^CCard OnDragWindow()
+        return m_pxOther;
+    endproc
+    export proc void Pick(^CCard p_pxOther)
+        m_pxOther = p_pxOther;
+    endproc
+endclass
 class CGwProbe inherit CWindow
     var ^CMyCard m_pxCard;
     var ^CProgressCard m_pxProgress;
@@ -53,6 +68,9 @@ class CGwProbe inherit CWindow
     var ^CUIVemlView m_pxVeml;
     var ^CPyramidFrame m_pxFrame;
     var ^CCard m_pxPlain;
+    var ^CPickCard m_pxPick;
+    var ^CCardStack m_pxStack;
+    var ^CTimerWindow m_pxTimer;
     export constructor()
     endconstructor
     export destructor()
@@ -69,6 +87,7 @@ class CGwProbe inherit CWindow
         var int iSlot = -7;
         var rect xRect;
         var CNewsTickerData xNews;
+        var CClntHndl xObj;
         if (p_iCase == 1) then
             m_pxCard = new CMyCard();
             AddChild(m_pxCard);
@@ -149,6 +168,37 @@ class CGwProbe inherit CWindow
             m_pxCmd^.ShowHotKey("Q");
             m_pxProgress^.SetRange(50.0);
             SetText(m_pxProgress^.SetProgress(80.0).ToString() + " " + B(m_pxVeml^.IsInitialized()));
+        endif
+        if (p_iCase == 14) then
+            m_pxPick = new CPickCard();
+            AddChild(m_pxPick);
+            m_pxPick^.Pick(m_pxPlain);
+        endif
+        if (p_iCase == 15) then
+            xRect = {10, 20, 50, 40};
+            CPopUpHelp.Get().Set(CPopUpHelp.COL_BAD, "careful", xRect);
+            CPopUpHelp.Get().SetTextAlign(2);
+            SetText(CPopUpHelp.Get().GetText() + CPopUpHelp.Get().GetTextAlign().ToString());
+            m_pxGraph^.SetTextAlign(1);
+            SetText(GetText() + m_pxGraph^.GetTextAlign().ToString());
+        endif
+        if (p_iCase == 16) then
+            CPopUpHelp.ShutStatic();
+        endif
+        if (p_iCase == 17) then
+            m_pxStack = new CCardStack();
+            AddChild(m_pxStack);
+            m_pxStack^.SetStackName("hand");
+            SetText(m_pxStack^.GetStackName() + B(m_pxStack^.AcceptCard(m_pxCard, {1, 2})));
+            m_pxStack^.DropCard(m_pxCard, {1, 2});
+            m_pxStack^.AddCard(m_pxPlain);
+            m_pxStack^.RemoveCard(m_pxPlain);
+            AddChild(m_pxPlain);
+        endif
+        if (p_iCase == 18) then
+            m_pxTimer = new CTimerWindow(xObj);
+            AddChild(m_pxTimer);
+            SetText(B(m_pxTimer^.GetTimerObj() == xObj));
         endif
         if (p_iCase == 13) then
             SetText(m_pxPlain^.GetType());
@@ -333,4 +383,46 @@ TEST_F(BndGameWindows, AKeptWrapperOfANativelyDeletedCardGivesError4)
     int32_t iError = kiVMErrNone;
     EXPECT_EQ(Run(13, &iError), "");
     EXPECT_EQ(iError, kiVMErrInvalidPointer);
+}
+
+// A script class's own OnDragWindow picks the window a drag carries; a
+// class without one leaves the card's default.
+TEST_F(BndGameWindows, AScriptsOnDragWindowChoosesTheDraggedWindow)
+{
+    Run(14);
+    cln::CCard* pxPick = nullptr;
+    cln::CCard* pxGold = nullptr;
+    for (int32_t i = 0; i < 4; ++i) {
+        cln::CCard* pxCard = Child<cln::CCard>(i);
+        if (pxCard != nullptr && pxCard->GetScriptObject()->GetClassName() == "CPickCard") {
+            pxPick = pxCard;
+        }
+        pxGold = pxCard != nullptr && pxCard->GetType() == "gold" ? pxCard : pxGold;
+    }
+    ASSERT_NE(pxPick, nullptr);
+    bool bAsked = false;
+    EXPECT_EQ(bnd::AskCardDragWindow(*pxPick, bAsked), pxGold);
+    EXPECT_TRUE(bAsked);
+    EXPECT_EQ(bnd::AskCardDragWindow(*FirstCard(), bAsked), nullptr);
+    EXPECT_FALSE(bAsked);
+}
+
+TEST_F(BndGameWindows, ThePopupHelpIsOneWindowReachingTheStaticAndWindowMethods)
+{
+    int32_t iError = kiVMErrNone;
+    EXPECT_EQ(Run(15, &iError), "careful21");
+    EXPECT_EQ(iError, kiVMErrNone);
+    ASSERT_NE(cln::CPopUpHelp::Find(), nullptr);
+    EXPECT_EQ(cln::CPopUpHelp::Find()->GetTint(), cln::CPopUpHelp::COL_BAD);
+    Run(16);
+    EXPECT_EQ(cln::CPopUpHelp::Find(), nullptr);
+}
+
+TEST_F(BndGameWindows, StacksAndTimerWindowsServeTheirOwnMethods)
+{
+    int32_t iError = kiVMErrNone;
+    EXPECT_EQ(Run(17, &iError), "hand0");
+    EXPECT_EQ(iError, kiVMErrNone);
+    EXPECT_EQ(Run(18, &iError), "1");
+    EXPECT_EQ(iError, kiVMErrNone);
 }
