@@ -108,9 +108,6 @@ void CClient::ReleaseWindowScripts()
 
 Weve::CWindow* CClient::GetDesktopWindow() const
 {
-    if (m_pxDesktopInst != nullptr) {
-        return ZEM::DesktopWindowOf(m_pxDesktopInst);
-    }
     return m_iNativeDesktop != 0 && Weve::CWindowMgr::Exists() ? Weve::CWindowMgr::Get().GetWindow(m_iNativeDesktop)
                                                                : nullptr;
 }
