@@ -131,6 +131,11 @@ panel_probe+=(--probe 208,351,255,0,255,8)
 # colour, the system highlight colour, (48, 150, 250) in this Wine prefix,
 # (51, 153, 255) after the device's 4 bits a channel.
 panel_probe+=(--probe 308,112,51,153,255,8)
+# The game mode's graph (scripts/demo/main.zsl) at (600, 450), 64 x 64,
+# with a red line from its corner (0, 0) to (63, 63).
+for k in 4 20 36 52; do
+    panel_probe+=(--probe $((600 + k)),$((450 + k)),255,0,0,8)
+done
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).

@@ -107,6 +107,7 @@ void InstallClassBatches()
     cln::SetScriptRegistrar(&RegisterClassBatches);
     InstallEvtInterfaceBinding();
     cln::SetServerFoundReport(&ReportFoundServer);
+    cln::CCard::SetDragWindowQuery(&AskCardDragWindow);
     ZEM::LogPrint(kpkBatchChannel, kiLogInfo,
                   "Script registrar installed: batches engine logic, UI toolkit, "
                   "shared game model, client, then the mode's");

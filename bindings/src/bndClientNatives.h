@@ -33,6 +33,8 @@
 #include "zemCmdRecords.h"
 // The window rule: a window with a script object is handed out as that object.
 #include "wefa/wefaToolkitBind.h"
+// The game's window classes.
+#include "bndGameWindowNatives.h"
 // The shared batch's lives of its objects (a CObj is handed out as its
 // shared part).
 #include "bndSharedNatives.h"

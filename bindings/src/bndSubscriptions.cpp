@@ -7,18 +7,15 @@
 #include "zsl/zslBindCall.h"
 #include "zsl/zslPtrMember.h"
 
-// The toolkit's window class and the engine batch's filter-change record.
-extern int32_t ZslGwid_CWindow;
+// The engine batch's filter-change record.
 extern int32_t ZslGwid_CTechTreeDef_TFilterChangeDesc;
 
 namespace {
 
-// The receiving window's handle; 0 for a null window, or when the argument
-// is no window (the call has then failed with error 4).
-uint32_t SubWindow(CBindCall& p_rxCall)
+// The receiving window's handle; 0 for a null window.
+uint32_t SubWindow(const Weve::CWindow* p_pkWindow)
 {
-    Weve::CWindow* pxWindow = p_rxCall.Pointer<Weve::CWindow>(0, ZslGwid_CWindow);
-    return pxWindow != nullptr ? pxWindow->GetHandle() : 0;
+    return p_pkWindow != nullptr ? p_pkWindow->GetHandle() : 0;
 }
 
 }  // namespace
@@ -69,44 +66,44 @@ uint32_t ZslNative_CSubscriptionMgr_GetGroupMask(CSubscriptionMgr* p_pxSelf, con
     return p_pxSelf->GetGroupMask(p_ksrGroups);
 }
 
-void ZslNative_CSubscriptionMgr_SubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall, CClassInstance*,
+void ZslNative_CSubscriptionMgr_SubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall&, Weve::CWindow* p_pxRecv,
                                                     const CClntHndl& p_kxrHandle, uint32_t p_dwTypes,
                                                     const YStr& p_ksrAttribGroups)
 {
-    if (const uint32_t iWindow = SubWindow(p_rxCall)) {
+    if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->SubscribeObjChanges(iWindow, p_kxrHandle, p_dwTypes, p_ksrAttribGroups);
     }
 }
 
-void ZslNative_CSubscriptionMgr_SubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall, CClassInstance*,
+void ZslNative_CSubscriptionMgr_SubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall&, Weve::CWindow* p_pxRecv,
                                                       uint32_t p_dwTypes, const YStr& p_ksrAttribGroups)
 {
-    if (const uint32_t iWindow = SubWindow(p_rxCall)) {
+    if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->SubscribeObjChanges(iWindow, p_dwTypes, p_ksrAttribGroups);
     }
 }
 
-void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall, CClassInstance*)
+void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges(CSubscriptionMgr* p_pxSelf, CBindCall&, Weve::CWindow* p_pxRecv)
 {
-    if (const uint32_t iWindow = SubWindow(p_rxCall)) {
+    if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->UnsubscribeObjChanges(iWindow);
     }
 }
 
-void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall,
-                                                        CClassInstance*, const CClntHndl& p_kxrHandle,
+void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall&,
+                                                        Weve::CWindow* p_pxRecv, const CClntHndl& p_kxrHandle,
                                                         uint32_t p_dwTypes, const YStr& p_ksrAttribGroups)
 {
-    if (const uint32_t iWindow = SubWindow(p_rxCall)) {
+    if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->UnsubscribeObjChanges(iWindow, p_kxrHandle, p_dwTypes, p_ksrAttribGroups);
     }
 }
 
-void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_3(CSubscriptionMgr* p_pxSelf, CBindCall& p_rxCall,
-                                                        CClassInstance*, uint32_t p_dwTypes,
+void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_3(CSubscriptionMgr* p_pxSelf, CBindCall&,
+                                                        Weve::CWindow* p_pxRecv, uint32_t p_dwTypes,
                                                         const YStr& p_ksrAttribGroups)
 {
-    if (const uint32_t iWindow = SubWindow(p_rxCall)) {
+    if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->UnsubscribeObjChanges(iWindow, p_dwTypes, p_ksrAttribGroups);
     }
 }

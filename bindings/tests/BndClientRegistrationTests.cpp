@@ -299,8 +299,10 @@ TEST_F(BndClientBatch, ClassesNotBoundYetAreAbsentForTheToolkit)
     // Window resources naming a class not bound yet take the plain window.
     Weve::CZslWindowScriptSystem xWindows(m_xSystem);
     int32_t iType = -1;
-    EXPECT_FALSE(xWindows.FindClass(YStr("CCard"), iType));
-    EXPECT_FALSE(xWindows.FindClass(YStr("CDesktop"), iType));
+    EXPECT_FALSE(xWindows.FindClass(YStr("CMiniMap"), iType));
+    EXPECT_FALSE(xWindows.FindClass(YStr("CSeqRuler"), iType));
+    // The game's bound window classes make windows.
+    EXPECT_TRUE(xWindows.FindClass(YStr("CCard"), iType));
     EXPECT_TRUE(xWindows.FindClass(YStr("CWindow"), iType));
     EXPECT_EQ(iType, Desc("CWindow")->m_iTypeId);
 }

@@ -138,8 +138,10 @@ TEST_F(BndClientWrap, ScriptsSetTheProceduresAndReachTheApplication)
 {
     WrapMode xMode;
     ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
-    // The desktop class is registered but not bound: the mode makes none of it.
-    EXPECT_TRUE(tltest::CLogCapture::Has("Class CDesktop not bound yet")) << tltest::CLogCapture::Joined(0);
+    // The desktop class is bound: the mode still takes its native desktop
+    // (none here, without a UI manager).
+    EXPECT_TRUE(tltest::CLogCapture::Has("Class CDesktop bound: the mode runs without a desktop"))
+        << tltest::CLogCapture::Joined(0);
     EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"resolution", "no memory count"}));
     EXPECT_TRUE(m_xHost.m_bFullClear);
     EXPECT_EQ(m_xHost.m_iWraps, 1);

@@ -108,9 +108,6 @@ void CClient::ReleaseWindowScripts()
 
 Weve::CWindow* CClient::GetDesktopWindow() const
 {
-    if (m_pxDesktopInst != nullptr) {
-        return ZEM::DesktopWindowOf(m_pxDesktopInst);
-    }
     return m_iNativeDesktop != 0 && Weve::CWindowMgr::Exists() ? Weve::CWindowMgr::Get().GetWindow(m_iNativeDesktop)
                                                                : nullptr;
 }
@@ -162,24 +159,14 @@ void CClient::CreateDesktop()
 {
     CZSLSystem& rxSystem = m_xScripts.GetSystem();
     int32_t iTypeId = -1;
-    // Until the game bindings register and bind the class the mode takes
-    // the native desktop; without a UI manager it runs with none.
+    // The mode always takes the native desktop; without a UI manager it
+    // runs with none.
     if (rxSystem.GetProcess() == nullptr || !rxSystem.FindClass(kpkModeInitDesktopClass, iTypeId)) {
         CreateNativeDesktop("not found");
         return;
     }
     const CClassDesc* pkClass = rxSystem.GetProcess()->GetTypeMgr().GetClassDesc(iTypeId);
-    if (pkClass == nullptr || !pkClass->IsBound()) {
-        CreateNativeDesktop("not bound yet");
-        return;
-    }
-    if (m_pxDesktopInst != nullptr) {
-        rxSystem.DeleteInstance(m_pxDesktopInst);
-        m_pxDesktop = nullptr;
-    }
-    m_pxDesktopInst = rxSystem.CreateInstanceByID(iTypeId, DynArray<CScriptValue>());
-    if (m_pxDesktopInst == nullptr) {
-        ZEM::LogPrint(kpkModeInitChannel, kiLogError, "Class %s not instantiated", kpkModeInitDesktopClass);
-    }
-    m_pxDesktop = ZEM::DesktopOf(m_pxDesktopInst);
+    // A bound class only shows the mode's desktop to scripts (GetDesktop):
+    // the desktop stays the mode's, so no script can delete it.
+    CreateNativeDesktop(pkClass == nullptr || !pkClass->IsBound() ? "not bound yet" : "bound");
 }

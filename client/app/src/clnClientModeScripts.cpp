@@ -44,7 +44,6 @@ bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
     m_bTrace = p_bTrace;
     m_xScripts.SetTrace(p_bTrace);
     DropNativeDesktopScript();
-    m_pxDesktopInst = nullptr;
     m_pxDesktop = nullptr;
     if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||
         !cln::RegisterScriptClasses(*m_xScripts.GetSystem().GetProcess(), GetModeKind() == kiKindLevelEditor
@@ -200,10 +199,6 @@ CClient::~CClient()
 {
     ReleaseWindowScripts();
     DeleteNativeDesktop();
-    if (m_pxDesktopInst != nullptr) {
-        m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
-        m_pxDesktopInst = nullptr;
-    }
     m_pxDesktop = nullptr;
     if (cln::CClientWrap::GetCurrentClient() == this) {
         cln::CClientWrap::SetCurrentClient(nullptr);

@@ -28,20 +28,6 @@ Weve::CWindow* DesktopResolve(Weve::CWindowHandle p_iHandle)
 
 }  // namespace
 
-CDesktop* DesktopOf(CClassInstance* p_pxInstance)
-{
-    if (p_pxInstance == nullptr || !p_pxInstance->CarriesNativeObject()) {
-        return nullptr;
-    }
-    // The script class "CDesktop" carries the native desktop.
-    return static_cast<CDesktop*>(p_pxInstance->GetNativePtr());
-}
-
-Weve::CWindow* DesktopWindowOf(CClassInstance* p_pxInstance)
-{
-    return DesktopOf(p_pxInstance);
-}
-
 CDesktop* CreateNativeDesktop(IDesktopHost& p_rxHost)
 {
     return new CDesktop(p_rxHost);

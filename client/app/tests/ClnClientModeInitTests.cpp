@@ -74,7 +74,6 @@ TEST_F(ModeInitTest, InitRunsWithoutADesktopClassAndTracesInOrder)
     xMode.SetScriptEnv(&m_xConfig, Temp(), &m_xBox, &m_sBaseFolder);
     tltest::CLogCapture::Clear();
     ASSERT_TRUE(xMode.Init());
-    EXPECT_EQ(xMode.GetDesktopInstance(), nullptr);
     EXPECT_TRUE(tltest::CLogCapture::Has("Class CDesktop not found"));
     EXPECT_TRUE(cln::IsObjAlign());
     const std::vector<std::string> vsExpected = {"Client CClient init start",   "Client CClient init desktop created",

@@ -210,11 +210,7 @@ public:
     // Compiles or loads the mode's scripts and creates its main instance.
     bool StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const YStr& p_krMainClass);
     cln::CClientScripts& GetScripts() { return m_xScripts; }
-    // The instance of the script class "CDesktop"; null while that class
-    // is not registered.
-    CClassInstance* GetDesktopInstance() const { return m_pxDesktopInst; }
-    // The desktop's window: the instance's, else the native one; null
-    // without either.
+    // The desktop's window, the mode's native one; null without one.
     Weve::CWindow* GetDesktopWindow() const;
     // The atmosphere sound manager: Init subscribes it and hands it these
     // process-wide hosts (null: it stays silent); the base update ticks it.
@@ -302,9 +298,8 @@ private:
 
     // Declared before the procedure references: their targets live in it.
     cln::CClientScripts m_xScripts;
-    CClassInstance* m_pxDesktopInst = nullptr;
     ZEM::CDesktop* m_pxDesktop = nullptr;
-    // The native desktop of a mode without the script class; the mode owns it.
+    // The mode's native desktop; the mode owns it.
     uint32_t m_iNativeDesktop = 0;
     static cln::IModeUIHooks* ms_pxUIHooks;
     static CClientConMgr* ms_pxConMgr;

@@ -31,6 +31,8 @@ public:
 
     bool GetMessageBlock() const { return m_bMessageBlock; }
     void SetMessageBlock(bool p_bEnable) { m_bMessageBlock = p_bEnable; }
+    // The flag itself, for a script's member holder.
+    bool& MessageBlockField() { return m_bMessageBlock; }
     // Whether a pixel of that alpha takes a click.
     static bool IsOpaque(int32_t p_iAlpha) { return p_iAlpha >= kiMinAlpha; }
     // The profiler that times the other messages; the program's on Windows,
