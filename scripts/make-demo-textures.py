@@ -180,19 +180,22 @@ PARTY_COLOURS = [(200, 40, 40), (40, 80, 200), (40, 160, 60), (220, 200, 40), (1
 PARTY_SHADES = 5
 
 
+# The weather draws its flakes added to the scene (source colour times
+# itself): the shape lies in the colour, black adds nothing.
 def snow_flake(size):
     """A soft white disc; size in 0..1 of the picture's half width."""
     def shade(u, v):
         d = 2 * math.hypot(u - 0.5, v - 0.5) / size
-        return (255, 255, 255, 255 * max(0.0, 1 - d * d))
+        w = 255 * math.sqrt(max(0.0, 1 - d * d))
+        return (w, w, w, w)
     return shade
 
 
 def rain_drop(width):
     """A pale vertical streak, width in 0..1 of the picture."""
     def shade(u, v):
-        d = abs(u - 0.5) * 2 / width
-        return (200, 215, 235, 200 * max(0.0, 1 - d) * math.sin(math.pi * v))
+        w = math.sqrt(max(0.0, 1 - abs(u - 0.5) * 2 / width) * math.sin(math.pi * v))
+        return (200 * w, 215 * w, 235 * w, 255 * w)
     return shade
 
 
