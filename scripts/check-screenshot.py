@@ -6,7 +6,7 @@ or unreadable picture.
 
     check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap] [--minimap-layers]
                         [--shadow] [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
-                        [--object X0,Y0,X1,Y1,KIND,MIN ...]
+                        [--object X0,Y0,X1,Y1,KIND,MIN ...] [--snow REFERENCE.tga]
 
 --map: a picture of the map from the level camera, terrain below the sky:
 its lower part must differ from its upper part (the upper band leaves out
@@ -32,7 +32,11 @@ rectangle from (X0, Y0) to (X1, Y1) (right and bottom edges excluded) at
 least MIN pixels have the colour KIND of the demo's objects
 (scripts/make-demo-textures.py), which the island's terrain and the sky do
 not have: "roof" (the building's tiles), "coat" (the unit's blue); and the
-rectangle has more than a few colours; repeatable.
+rectangle has more than a few colours; repeatable. --snow: the picture
+shows the weather's snow flakes over the ground: in the scene right of the
+demo frame and above the minimap, at least SNOW_MIN_PIXELS pixels are
+near-white where the same view without snow (REFERENCE.tga, of the same
+size) is clearly darker.
 """
 import argparse
 import struct
@@ -288,6 +292,41 @@ OBJECT_KINDS = {
 OBJECT_MIN_COLOURS = 8
 
 
+# The scene's ground right of the demo frame, below the building's chimney
+# smoke and above the minimap: x0, y0, x1, y1 (right and bottom excluded).
+SNOW_REGION = (360, 270, 780, 460)
+# A flake pixel: every channel at least this, and this much brighter than
+# the same pixel without snow (0-255).
+SNOW_WHITE = 200
+SNOW_BRIGHTER = 48
+SNOW_MIN_PIXELS = 200
+
+
+def check_snow(width, height, pixels, reference):
+    """True when enough pixels turned near-white against the reference."""
+    try:
+        ref_width, ref_height, ref_pixels = read_tga(reference)
+    except (OSError, ValueError) as error:
+        print(f"snow reference not readable: {error}")
+        return False
+    x0, y0, x1, y1 = SNOW_REGION
+    if (ref_width, ref_height) != (width, height) or x1 > width or y1 > height:
+        print(f"snow: the pictures are {width}x{height} and {ref_width}x{ref_height}, the region needs {x1}x{y1}")
+        return False
+
+    def flake_like(p, q):
+        return min(p) >= SNOW_WHITE and sum(p) - sum(q) >= 3 * SNOW_BRIGHTER
+
+    found = sum(flake_like(pixels[y * width + x], ref_pixels[y * width + x])
+                for y in range(y0, y1) for x in range(x0, x1))
+    base = sum(flake_like(ref_pixels[y * width + x], pixels[y * width + x])
+               for y in range(y0, y1) for x in range(x0, x1))
+    ok = found >= SNOW_MIN_PIXELS
+    print(f"snow ({x0}, {y0})-({x1}, {y1}): {found} pixels turned near-white (at least {SNOW_MIN_PIXELS}), "
+          f"{base} the other way{'' if ok else ' FAILED'}")
+    return ok
+
+
 def parse_object(text):
     fields = text.split(",")
     try:
@@ -347,6 +386,7 @@ def main():
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     parser.add_argument("--object", type=parse_object, action="append", default=[])
+    parser.add_argument("--snow", metavar="REFERENCE")
     args = parser.parse_args()
     try:
         width, height, pixels = read_tga(args.picture)
@@ -384,6 +424,9 @@ def main():
         ok = check_probe(width, height, pixels, probe) and ok
     for region in args.object:
         ok = check_object(width, height, pixels, region) and ok
+    if args.snow is not None and not check_snow(width, height, pixels, args.snow):
+        print("FAILED: no snow flakes over the ground")
+        ok = False
     return 0 if ok else 1
 
 

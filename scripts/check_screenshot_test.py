@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tests of check-screenshot.py's object regions on small pictures made
-here: terrain green with a patch of one object colour."""
+here (terrain green with a patch of one object colour) and of its snow
+check on a screen-sized ground with white flakes."""
 import contextlib
 import importlib.util
 import io
@@ -79,6 +80,79 @@ class ObjectRegionTest(unittest.TestCase):
             run = [sys.executable, SCRIPT, path, "--object"]
             self.assertEqual(subprocess.run(run + ["8,8,16,16,roof,64"], capture_output=True).returncode, 0)
             self.assertEqual(subprocess.run(run + ["0,0,8,8,roof,1"], capture_output=True).returncode, 1)
+
+
+SCREEN_W, SCREEN_H = 800, 600
+GROUND = (150, 160, 170)
+
+
+def ground(flakes=(), colour=(255, 255, 255)):
+    """SCREEN_W x SCREEN_H (b, g, r) pixels: ground with a little noise and
+    the given pixels (x, y) in the flake colour (RGB)."""
+    pixels = [(GROUND[2] + (x + y) % 7, GROUND[1] + (x * 3) % 5, GROUND[0]) for y in range(SCREEN_H)
+              for x in range(SCREEN_W)]
+    for x, y in flakes:
+        pixels[y * SCREEN_W + x] = colour[::-1]
+    return pixels
+
+
+def flake_pixels(count, origin):
+    """count pixels in rows of 40 from origin (x, y)."""
+    return [(origin[0] + i % 40, origin[1] + i // 40) for i in range(count)]
+
+
+def write_tga(path, width, height, pixels):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0x20)
+    with open(path, "wb") as f:
+        f.write(header + b"".join(bytes(p) for p in pixels))
+
+
+class SnowTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.inside = (check.SNOW_REGION[0] + 10, check.SNOW_REGION[1] + 10)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def reference(self, pixels, width=SCREEN_W, height=SCREEN_H):
+        path = os.path.join(self.folder.name, "reference.tga")
+        write_tga(path, width, height, pixels)
+        return path
+
+    def run_check(self, pixels, reference):
+        with contextlib.redirect_stdout(io.StringIO()):
+            return check.check_snow(SCREEN_W, SCREEN_H, pixels, reference)
+
+    def test_flakes_count_only_where_the_ground_turned_near_white(self):
+        enough = flake_pixels(check.SNOW_MIN_PIXELS, self.inside)
+        # Left of the region: where the demo frame sits.
+        outside = flake_pixels(check.SNOW_MIN_PIXELS, (20, check.SNOW_REGION[1] + 10))
+        lighter = (check.SNOW_WHITE - 1, 255, 255)
+        cases = [
+            ("enough flakes", ground(enough), ground(), True),
+            ("one pixel short", ground(enough[1:]), ground(), False),
+            ("white in both, such as a cloud", ground(enough), ground(enough), False),
+            ("outside the region", ground(outside), ground(), False),
+            ("lighter but not near-white", ground(enough, lighter), ground(), False),
+            ("near-white but hardly brighter", ground(enough), ground(enough, (230, 230, 230)), False),
+        ]
+        for name, pixels, reference, expected in cases:
+            with self.subTest(case=name):
+                self.assertEqual(self.run_check(pixels, self.reference(reference)), expected)
+
+    def test_a_reference_of_another_size_or_none_fails(self):
+        pixels = ground(flake_pixels(2 * check.SNOW_MIN_PIXELS, self.inside))
+        small = self.reference([(0, 0, 0)] * (64 * 64), 64, 64)
+        self.assertFalse(self.run_check(pixels, small))
+        self.assertFalse(self.run_check(pixels, os.path.join(self.folder.name, "missing.tga")))
+
+    def test_the_command_line_fails_without_flakes(self):
+        shot = os.path.join(self.folder.name, "snow.tga")
+        write_tga(shot, SCREEN_W, SCREEN_H, ground(flake_pixels(check.SNOW_MIN_PIXELS, self.inside)))
+        run = [sys.executable, SCRIPT, shot, "--snow"]
+        self.assertEqual(subprocess.run(run + [self.reference(ground())], capture_output=True).returncode, 0)
+        self.assertEqual(subprocess.run(run + [shot], capture_output=True).returncode, 1)
 
 
 if __name__ == "__main__":

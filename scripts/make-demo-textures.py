@@ -180,6 +180,25 @@ PARTY_COLOURS = [(200, 40, 40), (40, 80, 200), (40, 160, 60), (220, 200, 40), (1
 PARTY_SHADES = 5
 
 
+# The weather draws its flakes added to the scene (source colour times
+# itself): the shape lies in the colour, black adds nothing.
+def snow_flake(size):
+    """A soft white disc; size in 0..1 of the picture's half width."""
+    def shade(u, v):
+        d = 2 * math.hypot(u - 0.5, v - 0.5) / size
+        w = 255 * math.sqrt(max(0.0, 1 - d * d))
+        return (w, w, w, w)
+    return shade
+
+
+def rain_drop(width):
+    """A pale vertical streak, width in 0..1 of the picture."""
+    def shade(u, v):
+        w = math.sqrt(max(0.0, 1 - abs(u - 0.5) * 2 / width) * math.sin(math.pi * v))
+        return (200 * w, 215 * w, 235 * w, 255 * w)
+    return shade
+
+
 def party_colours():
     return [tuple(c * (0.4 + 0.15 * row) for c in colour) + (255,) for row in range(PARTY_SHADES)
             for colour in PARTY_COLOURS]
@@ -319,6 +338,9 @@ def main():
     write_tga(os.path.join(root, "sky", "cloudmask00.tga"), picture(cloud_mask))
     write_tga(os.path.join(root, "sky", "cloud00.tga"), picture(cloud_puff))
     write_tga(os.path.join(root, "vegetation", "Nor_TreeFake_a.tga"), picture(fake_trees))
+    for n in range(2, 6):
+        write_tga(os.path.join(root, "Effects", "snow_%02d.tga" % n), picture(snow_flake(0.55 + 0.1 * n)))
+        write_tga(os.path.join(root, "Effects", "rain_%02d.tga" % n), picture(rain_drop(0.1 + 0.04 * n)))
     write_tga(os.path.join(root, "Sequences", "seqdemo.tga"), [CUTSCENE_COLOUR] * (CUTSCENE_SIZE * CUTSCENE_SIZE),
               CUTSCENE_SIZE, CUTSCENE_SIZE)
     write_tga(os.path.join(root, "Scape", "Northland", "minimap_colors.tga"), minimap_colours(),

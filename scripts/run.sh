@@ -19,7 +19,8 @@
 # --minimap, the "minimap" shot also with --minimap-layers, the one named
 # "objects" with --object regions of the demo's building and walker and at
 # least one particle drawn, the one named
-# "cutscene" with --cutscene and no panel probe), one of the autostart
+# "cutscene" with --cutscene and no panel probe, the one named "snow" with
+# --minimap and --snow against the "minimap" shot before it), one of the autostart
 # macro's three shots (makro1-3.tga in the
 # documents folder) is missing or uniform, the demo log is missing or not
 # finished, or a log line the scenario
@@ -156,7 +157,13 @@ for i in "${!shots[@]}"; do
     esac
     # The minimap from the level's terrain on (not under a cut-scene).
     case $name in
-    [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-minimap) args+=(--minimap) ;;
+    [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-minimap | [0-9][0-9]-snow)
+        args+=(--minimap) ;;
+    esac
+    # The same view with the server's snow: flakes against the minimap shot.
+    case $name in
+    [0-9][0-9]-minimap) snow_reference=$file ;;
+    [0-9][0-9]-snow) args+=(--snow "${snow_reference:-$demo/shots/no-minimap-shot.tga}") ;;
     esac
     # The sun's shadow beside the island's block (testing/fixtures/make_terrain.py).
     case $name in

@@ -55,6 +55,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"sequence", {}, 0, {"name"}, {"restore-camera"}},
         {"sequence-fade-in", {}, 0, {}, {}},
         {"atmo", {}, 0, {"name"}, {}},
+        {"server-event", {}, 0, {"name"}, {}},
         {"map-ping", {}, 0, {"player", "at"}, {}},
         {"scenery-size", {}, 0, {"size"}, {}},
         {"scenery", {}, 0, {"gfx", "at"}, {"count", "step"}},

@@ -43,6 +43,8 @@
 //                                      name (below its sequences folder)
 //   sequence-fade-in                   "SGameCmd" 33: the screen fades in
 //   atmo name=<set>                    "SAtmo" 1: the level's atmosphere set
+//   server-event name=<text>           "SGameCmd" 21: a generic server event
+//                                      the game mode's script hears
 //   map-ping player=<id> at=x,y,z      "SGameCmd" 81: a player's ping on the
 //                                      minimap
 //   scenery-size size=w,h              "SIObjCmd" 2: the scenery grid in cells

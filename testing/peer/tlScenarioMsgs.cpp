@@ -5,6 +5,7 @@
 #include "yem/yGuid.h"
 #include "yem/yPathFuncs.h"
 #include "zem/zemCmdChannels.h"
+#include "zem/zemCmdForm.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemAnimCtrlNet.h"
 #include "zem/zemCmdLayout.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr int16_t kiScenarioDemoLog = 48;
 // The screen's fade back in after a cut-scene.
 constexpr int16_t kiScenarioFadeIn = 33;
+// A generic server event for the game mode's script.
+constexpr int16_t kiScenarioServerEvent = 21;
 
 // A server object: the shared base with a GUID of its own; its form ends
 // with the graphic-set index and entry (none unless the step names them).
@@ -342,6 +345,9 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioFadeIn);
     } else if (krVerb == "atmo") {
         bBuilt = ZEM::BuildSAtmo1(po_rxMsg, YStr(p_krStep.m_xKeys.at("name").c_str()));
+    } else if (krVerb == "server-event") {
+        bBuilt = ZEM::BuildCmdShortText(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd),
+                                        kiScenarioServerEvent, YStr(p_krStep.m_xKeys.at("name").c_str()));
     } else if (krVerb == "map-ping") {
         const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
         const Vec3 vAt{static_cast<float>(vfAt[0]), static_cast<float>(vfAt[1]), static_cast<float>(vfAt[2])};

@@ -7,6 +7,7 @@
 #include "yem/yFourCC.h"
 #include "zem/zemAnimCtrlNet.h"
 #include "zem/zemCmdChannels.h"
+#include "zem/zemCmdForm.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
@@ -276,11 +277,12 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "map-ping player=1 at=120,130,4\n"
                      "scenery-size size=8,6\n"
                      "scenery gfx=0,1 at=150,96,30 count=3 step=14\n"
+                     "server-event name=snow\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 16u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 17u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -376,6 +378,9 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_FLOAT_EQ(vxScenery[2].m_vPos.x, 178.0f);
     EXPECT_FLOAT_EQ(vxScenery[2].m_vPos.z, 30.0f);
     EXPECT_EQ(vxScenery[0].m_iGraphic, 1);
+    YStr sEvent;
+    ASSERT_TRUE(ZEM::ReadCmdShortText(m_xPeer.Sent(16), sEvent));
+    EXPECT_STREQ(sEvent.c_str(), "snow");
 }
 
 // The object's form carries the handle the animation batch names; the batch
