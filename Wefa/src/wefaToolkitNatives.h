@@ -54,3 +54,6 @@
 // Whether a script may name this resource file (a name below the resource
 // folder or a registry tree scripts may read); a refusal logs a line.
 bool WefaScriptResFileAllowed(const char* p_pkMethod, const YStr& p_krName);
+// Whether a script may delete this window: a device's desktop stays while the
+// device holds it; a refusal logs a line.
+bool WefaScriptMayDelete(const char* p_pkMethod, const Weve::CWindow* p_pkWindow);

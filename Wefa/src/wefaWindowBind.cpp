@@ -110,9 +110,20 @@ void ZslNative_CWindow_ConstraintMinSize(CWindow* p_pxSelf, const void* p_pntMin
 {
     p_pxSelf->ConstraintMinSize(BindPnt(p_pntMinSize));
 }
+bool WefaScriptMayDelete(const char* p_pkMethod, const CWindow* p_pkWindow)
+{
+    if (!Weve::CWindowMgr::Get().IsDesktop(p_pkWindow)) {
+        return true;
+    }
+    YLogHook::Log(CWindow::kpkLogChannel, kiLogWarn, "%s: window %lx is a desktop, not deleted", p_pkMethod,
+                  static_cast<unsigned long>(p_pkWindow->GetHandle()));
+    return false;
+}
 void ZslNative_CWindow_Delete(CWindow* p_pxSelf)
 {
-    p_pxSelf->Delete();
+    if (WefaScriptMayDelete("Delete", p_pxSelf)) {
+        p_pxSelf->Delete();
+    }
 }
 bool ZslNative_CWindow_DeleteAccelerator(CWindow* p_pxSelf, const YStr& p_ksrShortCutDefinition)
 {
@@ -138,7 +149,9 @@ bool ZslNative_CWindow_DeleteCmd(CWindow* p_pxSelf, const YStr& p_ksrCmd)
 }
 void ZslNative_CWindow_Destroy(CWindow* p_pxSelf)
 {
-    p_pxSelf->Destroy();
+    if (WefaScriptMayDelete("Destroy", p_pxSelf)) {
+        p_pxSelf->Destroy();
+    }
 }
 void ZslNative_CWindow_DragEnd(CWindow* p_pxSelf, bool p_bAccepted, CWindow* p_pxTarget)
 {

@@ -50,7 +50,12 @@ void ZslNative_CWindowMgr_AddTopLevelWindow(CWindowMgr* p_pxSelf, const Weve::CS
 void ZslNative_CWindowMgr_AddTopLevelWindow_2(CWindowMgr* p_pxSelf, CWindow* p_pWnd) { p_pxSelf->AddTopLevelWindow(WindowMgrBindHandle(p_pWnd)); }
 void ZslNative_CWindowMgr_BringWindowToTop(CWindowMgr* p_pxSelf, CWindow* p_pxWnd, bool p_bActivate) { p_pxSelf->BringWindowToTop(WindowMgrBindHandle(p_pxWnd), p_bActivate); }
 void ZslNative_CWindowMgr_BringWindowToTop_2(CWindowMgr* p_pxSelf, const Weve::CScriptHwnd& p_hWnd, bool p_bActivate) { p_pxSelf->BringWindowToTop(p_hWnd.m_iHandle, p_bActivate); }
-void ZslNative_CWindowMgr_DeleteWindowDelayed(CWindowMgr* p_pxSelf, CWindow* p_pxWindow) { p_pxSelf->DeleteWindowDelayed(p_pxWindow); }
+void ZslNative_CWindowMgr_DeleteWindowDelayed(CWindowMgr* p_pxSelf, CWindow* p_pxWindow)
+{
+    if (WefaScriptMayDelete("DeleteWindowDelayed", p_pxWindow)) {
+        p_pxSelf->DeleteWindowDelayed(p_pxWindow);
+    }
+}
 void ZslNative_CWindowMgr_Dump(CWindowMgr* p_pxSelf) { WindowMgrBindDump(*p_pxSelf, "wefadump.txt"); }
 void ZslNative_CWindowMgr_Dump_2(CWindowMgr* p_pxSelf, const YStr& p_sFilename) { WindowMgrBindDump(*p_pxSelf, p_sFilename); }
 void ZslNative_CWindowMgr_EnableFocusShortcuts(CWindowMgr* p_pxSelf, bool p_bEnable) { p_pxSelf->EnableFocusShortcuts(p_bEnable); }

@@ -112,6 +112,14 @@ CWindow* CWindowMgr::GetDesktop(int32_t p_iDevice) const
     return GetWindow(m_axDevices[static_cast<size_t>(p_iDevice)].m_iDesktop);
 }
 
+bool CWindowMgr::IsDesktop(const CWindow* p_pkWindow) const
+{
+    return p_pkWindow != nullptr &&
+           std::any_of(m_axDevices.begin(), m_axDevices.end(), [p_pkWindow](const SDeviceRecord& p_krRecord) {
+               return p_krRecord.m_iDesktop == p_pkWindow->GetHandle();
+           });
+}
+
 CWindow* CWindowMgr::GetHoveredDesktop() const
 {
     return GetDesktop(DeviceIndexAt(m_xMousePos));

@@ -99,6 +99,20 @@ class CProbe inherit CWindow
             SetText(GetText() + "a");
             SetText(pxChild^.GetText());
         endif
+        if (p_iCase == 17) then
+            pxChild = CWindowMgr.Get().GetDesktop(0);
+            pxChild^.Delete();
+            pxChild^.Destroy();
+            CWindowMgr.Get().DeleteWindowDelayed(pxChild);
+        endif
+        if (p_iCase == 18) then
+            pxChild = GetChildWindow(0);
+            pxChild^.Delete();
+        endif
+        if (p_iCase == 19) then
+            pxChild = GetChildWindow(0);
+            CWindowMgr.Get().DeleteWindowDelayed(pxChild);
+        endif
         return true;
     endproc
 endclass
@@ -281,6 +295,32 @@ TEST_F(WindowBindScript, AScriptWindowsHandleResolvesToNullOnceDeleted)
     CClassInstance* pxScript = pxWindow->GetScriptObject()->GetScriptInstance();
     ASSERT_TRUE(Process().DeleteInstance(pxScript));
     EXPECT_EQ(Mgr().GetWindow(iHandle), nullptr);
+}
+
+// The device still holds its desktop after a script tried every way of
+// deleting it; ordinary windows still go.
+TEST_F(WindowBindScript, AScriptCannotDeleteADesktop)
+{
+    StartDesktop();
+    const CWindowHandle iDesktop = m_pxDesktop->GetHandle();
+    {
+        const tltest::CLogCapture xLog;
+        Run(17);
+        Mgr().Tick();
+        for (const char* pkMethod : {"Delete", "Destroy", "DeleteWindowDelayed"}) {
+            EXPECT_TRUE(xLog.Has(std::string(pkMethod) + ": window")) << pkMethod;
+        }
+    }
+    EXPECT_EQ(Mgr().GetWindow(iDesktop), m_pxDesktop);
+    EXPECT_EQ(Mgr().GetDesktop(0), m_pxDesktop);
+    for (int32_t iCase : {18, 19}) {
+        wefatest::CRecWindow* pxChild = MakeRec("child");
+        const CWindowHandle iChild = pxChild->GetHandle();
+        ASSERT_TRUE(m_pxProbe->AddChild(pxChild));
+        Run(iCase);
+        Mgr().Tick();
+        EXPECT_EQ(Mgr().GetWindow(iChild), nullptr) << iCase;
+    }
 }
 
 TEST_F(WindowBindScript, SlotsCWindowDoesNotHaveAreRefused)

@@ -22,6 +22,11 @@ TEST(FourCC, FirstCharacterIsTheLowByte)
     std::memcpy(viBytes, &xCode, 4);
     EXPECT_EQ(0x61, viBytes[0]);
     EXPECT_EQ(0x64, viBytes[3]);
+    // The compile-time form agrees, high characters unsigned.
+    constexpr char kacHigh[5] = {'\xE9', 'b', 'c', '\xFF', 0};
+    static_assert(FourCCCode("abcd") == 0x64636261u);
+    static_assert(FourCCCode(kacHigh) == 0xFF6362E9u);
+    EXPECT_EQ(CFourCC(kacHigh).GetValue(), FourCCCode(kacHigh));
 }
 
 TEST(FourCC, TextsGiveTheirFirstFourCharactersAsUnsignedBytes)

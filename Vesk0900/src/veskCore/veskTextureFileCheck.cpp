@@ -5,6 +5,7 @@
 
 #include "veskCore/veskTextureFileParts.h"
 #include "yem/yByteOrder.h"
+#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,22 +30,14 @@ struct SDdsFormat
     uint32_t m_iBits = 0;        // per pixel of a plain format
 };
 
-constexpr uint32_t FourCC(const char (&p_krText)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_krText[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_krText[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_krText[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_krText[3])) << 24;
-}
-
 // The compressed formats and the numbered float and 16-bit formats a DDS
 // names by its four-character code; false for any other.
 bool FourCCFormat(uint32_t p_iCode, SDdsFormat& po_rxFormat)
 {
     // clang-format off
     static const struct { uint32_t m_iCode; SDdsFormat m_xFormat; } s_axKnown[] = {
-        {FourCC("DXT1"), {8, 0}},  {FourCC("DXT2"), {16, 0}}, {FourCC("DXT3"), {16, 0}},
-        {FourCC("DXT4"), {16, 0}}, {FourCC("DXT5"), {16, 0}},
+        {FourCCCode("DXT1"), {8, 0}},  {FourCCCode("DXT2"), {16, 0}}, {FourCCCode("DXT3"), {16, 0}},
+        {FourCCCode("DXT4"), {16, 0}}, {FourCCCode("DXT5"), {16, 0}},
         {36, {0, 64}},  {110, {0, 64}}, {111, {0, 16}}, {112, {0, 32}},
         {113, {0, 64}}, {114, {0, 32}}, {115, {0, 64}}, {116, {0, 128}},
     };

@@ -65,6 +65,8 @@ public:
     // top-level windows then find no window there.
     void SetDesktop(CWindow* p_pxDesktop, int32_t p_iDevice);
     CWindow* GetDesktop(int32_t p_iDevice) const;
+    // Whether some device holds the window as its desktop.
+    bool IsDesktop(const CWindow* p_pkWindow) const;
     CWindow* GetHoveredDesktop() const;
     int32_t NumDevices() const { return static_cast<int32_t>(m_axDevices.size()); }
     CWindow* GetWindowFromPoint(const YPnt& p_krPos) const;

@@ -79,18 +79,13 @@ bool CFogWorld::IsAlly(int32_t p_iViewer, int32_t p_iOwner) const
     return m_rkDiplomacy.GetTheirOpinion(p_iOwner) == CDiplomacyClnMgr::kiAllied;
 }
 
-void CFogWorld::NoteNewObject(const CObj& p_krObj, const IModeView* p_pkMode)
+void CFogWorld::NoteNewObject(const CObj& p_krObj, int32_t p_iIndex, const IModeView* p_pkMode)
 {
-    if (p_pkMode == nullptr || p_pkMode->GetModeKind() == IModeView::kiKindLevelEditor) {
+    if (p_pkMode == nullptr || p_pkMode->GetModeKind() == IModeView::kiKindLevelEditor ||
+        m_rxObjects.GetObjByID(p_iIndex) != &p_krObj) {
         return;
     }
-    // Registration appends, so the search from the end is short.
-    for (int32_t i = m_rxObjects.NumObjects() - 1; i >= 0; --i) {
-        if (m_rxObjects.GetObjByID(i) == &p_krObj) {
-            UpdateObjectFog(*this, i, p_pkMode->GetLocalPlayerID());
-            return;
-        }
-    }
+    UpdateObjectFog(*this, p_iIndex, p_pkMode->GetLocalPlayerID());
 }
 
 }  // namespace cln

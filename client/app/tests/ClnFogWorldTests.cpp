@@ -281,17 +281,23 @@ TEST(FogWorld, ANewObjectIsShownWhenOwnAndTakesItsCellsFogOtherwise)
         // Not shown before, so the own object's bit is the note's doing.
         pxObj->SetState(CObj::kdwStateFOWVisible, krCase.m_iOwner != kiLocal);
         xBench.m_xServices.m_xMode.m_iKind = krCase.m_iKind;
-        xBench.m_xWorld.NoteNewObject(*pxObj, &xBench.m_xServices.m_xMode);
+        xBench.m_xWorld.NoteNewObject(*pxObj, xBench.IndexOf(pxObj), &xBench.m_xServices.m_xMode);
         EXPECT_EQ(IsShown(*pxObj), krCase.m_bShown) << krCase.m_pkName;
         EXPECT_EQ(IsFogged(*pxObj), krCase.m_bFogged) << krCase.m_pkName;
     }
     TestObj* pxNoMode = xBench.Add(kiEnemy, "VHCL", vDim);
-    xBench.m_xWorld.NoteNewObject(*pxNoMode, nullptr);
+    xBench.m_xWorld.NoteNewObject(*pxNoMode, xBench.IndexOf(pxNoMode), nullptr);
     EXPECT_TRUE(IsShown(*pxNoMode));
     EXPECT_FALSE(IsFogged(*pxNoMode));
-    // An object the manager does not hold is left alone.
+    // An object the manager does not hold at the index is left alone, and
+    // so is the object at that index.
     TestObj xStray(TypeCode("VHCL"), 99);
     xBench.m_xServices.m_xMode.m_iKind = kiGame;
-    xBench.m_xWorld.NoteNewObject(xStray, &xBench.m_xServices.m_xMode);
-    EXPECT_TRUE(IsShown(xStray));
+    const CObj* pkFirst = xBench.m_xMgr.GetObjByID(0);
+    const bool bFirstFogged = IsFogged(*pkFirst);
+    for (int32_t iIndex : {-1, 0, xBench.m_xMgr.NumObjects()}) {
+        xBench.m_xWorld.NoteNewObject(xStray, iIndex, &xBench.m_xServices.m_xMode);
+        EXPECT_TRUE(IsShown(xStray)) << iIndex;
+        EXPECT_EQ(IsFogged(*pkFirst), bFirstFogged) << iIndex;
+    }
 }

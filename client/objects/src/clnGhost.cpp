@@ -3,6 +3,7 @@
 
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
+#include "yem/yFourCC.h"
 #include "zem/zemClassNode.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemLog.h"
@@ -12,7 +13,7 @@
 
 CGhost::CGhost(const YStr& p_krClass)
 {
-    SetType(cln::RenderTypeCode("BLDG"));
+    SetType(FourCCCode("BLDG"));
     SetGhostClass(p_krClass);
     m_dwColor = 0;
     SetFlag(kdwGhostFlag, true);

@@ -15,14 +15,6 @@
 
 namespace {
 
-constexpr uint32_t ObjTypeCode(const char (&p_krText)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_krText[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_krText[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_krText[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_krText[3])) << 24;
-}
-
 bool ObjTypeIn(uint32_t p_dwType, std::initializer_list<uint32_t> p_xCodes)
 {
     return std::find(p_xCodes.begin(), p_xCodes.end(), p_dwType) != p_xCodes.end();
@@ -196,13 +188,12 @@ void CObj::UpdateCategory()
 {
     const bool bOwned = m_iOwner != -1;
     if (bOwned &&
-        ObjTypeIn(m_dwType, {ObjTypeCode("VHCL"), ObjTypeCode("ANML"), ObjTypeCode("HERO"), ObjTypeCode("CHTR")})) {
+        ObjTypeIn(m_dwType, {FourCCCode("VHCL"), FourCCCode("ANML"), FourCCCode("HERO"), FourCCCode("CHTR")})) {
         m_byCategory = 2;
-    } else if (!bOwned && ObjTypeIn(m_dwType, {ObjTypeCode("VHCL"), ObjTypeCode("HERO"), ObjTypeCode("CHTR")})) {
+    } else if (!bOwned && ObjTypeIn(m_dwType, {FourCCCode("VHCL"), FourCCCode("HERO"), FourCCCode("CHTR")})) {
         m_byCategory = 4;
-    } else if (ObjTypeIn(m_dwType,
-                         {0, ObjTypeCode("FOOD"), ObjTypeCode("WOOD"), ObjTypeCode("TREE"), ObjTypeCode("BLDG"),
-                          ObjTypeCode("STON"), ObjTypeCode("DCCO"), ObjTypeCode("DECO")})) {
+    } else if (ObjTypeIn(m_dwType, {0, FourCCCode("FOOD"), FourCCCode("WOOD"), FourCCCode("TREE"), FourCCCode("BLDG"),
+                                    FourCCCode("STON"), FourCCCode("DCCO"), FourCCCode("DECO")})) {
         m_byCategory = 1;
     } else {
         m_byCategory = 7;
@@ -211,8 +202,8 @@ void CObj::UpdateCategory()
 
 bool CObj::IsEnemy() const
 {
-    if (!ObjTypeIn(m_dwType, {ObjTypeCode("BLDG"), ObjTypeCode("VHCL"), ObjTypeCode("ANML"), ObjTypeCode("SHIP"),
-                              ObjTypeCode("CHTR"), ObjTypeCode("FGHT"), ObjTypeCode("NEST")})) {
+    if (!ObjTypeIn(m_dwType, {FourCCCode("BLDG"), FourCCCode("VHCL"), FourCCCode("ANML"), FourCCCode("SHIP"),
+                              FourCCCode("CHTR"), FourCCCode("FGHT"), FourCCCode("NEST")})) {
         return false;
     }
     if (ObjModeKind() == cln::IModeView::kiKindLevelEditor || m_iOwner == ObjLocalPlayer()) {
@@ -225,7 +216,7 @@ bool CObj::IsEnemy() const
 
 bool CObj::IsDeadCharacter() const
 {
-    if (m_dwType != ObjTypeCode("CHTR") || GetAttribs() == nullptr) {
+    if (m_dwType != FourCCCode("CHTR") || GetAttribs() == nullptr) {
         return false;
     }
     // The shared base carries no hit points: they are the attribute.

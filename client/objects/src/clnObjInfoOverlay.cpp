@@ -2,6 +2,7 @@
 
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjMgr.h"
+#include "yem/yFourCC.h"
 #include "zem/zemAttribs.h"
 
 #include <algorithm>
@@ -9,20 +10,12 @@
 
 namespace {
 
-constexpr uint32_t InfoFourCC(const char (&p_kacCode)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[3])) << 24;
-}
-
-constexpr uint32_t kdwInfoAnml = InfoFourCC("ANML");
-constexpr uint32_t kdwInfoChtr = InfoFourCC("CHTR");
-constexpr uint32_t kdwInfoVhcl = InfoFourCC("VHCL");
-constexpr uint32_t kdwInfoShip = InfoFourCC("SHIP");
-constexpr uint32_t kdwInfoBldg = InfoFourCC("BLDG");
-constexpr uint32_t kdwInfoItem = InfoFourCC("ITEM");
+constexpr uint32_t kdwInfoAnml = FourCCCode("ANML");
+constexpr uint32_t kdwInfoChtr = FourCCCode("CHTR");
+constexpr uint32_t kdwInfoVhcl = FourCCCode("VHCL");
+constexpr uint32_t kdwInfoShip = FourCCCode("SHIP");
+constexpr uint32_t kdwInfoBldg = FourCCCode("BLDG");
+constexpr uint32_t kdwInfoItem = FourCCCode("ITEM");
 // Objects whose centre is their position.
 constexpr uint32_t kdwInfoCentreAtPos = 0x18000;
 // Summed edge components beyond which the graphic's box is taken.
@@ -41,8 +34,8 @@ bool InfoHasLevel(uint32_t p_dwType)
 
 bool InfoIsResource(uint32_t p_dwType)
 {
-    return p_dwType == InfoFourCC("FOOD") || p_dwType == InfoFourCC("FRUI") || p_dwType == InfoFourCC("WOOD") ||
-           p_dwType == InfoFourCC("STON");
+    return p_dwType == FourCCCode("FOOD") || p_dwType == FourCCCode("FRUI") || p_dwType == FourCCCode("WOOD") ||
+           p_dwType == FourCCCode("STON");
 }
 
 float InfoLength(const Vec3& p_krvA)

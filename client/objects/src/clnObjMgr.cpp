@@ -81,6 +81,7 @@ CClntHndl CObjMgr::AddObj(CObj* p_pxObj)
     if (xHandle.AsInt() == CClntHndl::kiNone) {
         return xHandle;
     }
+    const int32_t iIndex = NumObjects();
     m_vpxObjects.push_back(p_pxObj);
     p_pxObj->SetHandle(xHandle);
     p_pxObj->UpdatePlayerUnitList();
@@ -90,7 +91,7 @@ CClntHndl CObjMgr::AddObj(CObj* p_pxObj)
     AddToSideLists(*p_pxObj);
     m_pxPlaceChecker->OnObjChanged(*p_pxObj);
     p_pxObj->EnableHistory();
-    m_rxServices.OnNewObj(*p_pxObj);
+    m_rxServices.OnNewObj(*p_pxObj, iIndex);
     return xHandle;
 }
 

@@ -4,19 +4,12 @@
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjMgr.h"
+#include "yem/yFourCC.h"
 #include "zem/zemUpdateFlags.h"
 
 namespace {
 
 constexpr float kfObjFutureRotWindow = 0.3f;
-
-constexpr uint32_t ObjOpsCode(const char (&p_kacCode)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_kacCode[3])) << 24;
-}
 
 }  // namespace
 
@@ -174,18 +167,18 @@ uint64_t CObj::GetStateMask(uint32_t p_dwCode) const
     constexpr uint32_t kdwSequence = 1u << 21;
     uint32_t dwLow = 0;
     uint32_t dwHigh = kdwAlways;
-    if (p_dwCode == ObjOpsCode("Bldg") || p_dwCode == ObjOpsCode("Fiel") || p_dwCode == ObjOpsCode("Wall")) {
+    if (p_dwCode == FourCCCode("Bldg") || p_dwCode == FourCCCode("Fiel") || p_dwCode == FourCCCode("Wall")) {
         dwLow |= 1u << (21 + GetConstructLevel());
         dwLow |= 1u << (26 + GetDestructLevel());
         if (GetAge() >= 1) {
             dwLow |= 1u << (8 + GetAge());
         }
-        if (p_dwCode == ObjOpsCode("Wall")) {
+        if (p_dwCode == FourCCCode("Wall")) {
             dwHigh = 0;
         }
-    } else if (p_dwCode == ObjOpsCode("Ship")) {
+    } else if (p_dwCode == FourCCCode("Ship")) {
         dwLow |= 1u << (26 + GetDestructLevel());
-    } else if (p_dwCode == ObjOpsCode("Misc")) {
+    } else if (p_dwCode == FourCCCode("Misc")) {
         CObjMgr* pxMgr = CObjMgr::Get();
         cln::IObjRenderEnv* pxEnv = pxMgr != nullptr ? pxMgr->GetRenderEnv() : nullptr;
         if (pxEnv != nullptr && pxEnv->IsAutoSequence()) {

@@ -8,6 +8,7 @@
 #include "veskCore/veskGeometry.h"
 #include "clnObjects/clnObjSupport.h"
 #include "veskCore/veskRenderSwitches.h"
+#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,25 +35,25 @@ const bool* ObjPrepTypeSwitch(const Vesk::CRenderSwitches& p_krSwitches, uint32_
 {
     const bool(&rabKinds)[10] = p_krSwitches.m_abRenderKinds;
     switch (p_dwType) {
-    case cln::RenderTypeCode("ANML"):
+    case FourCCCode("ANML"):
         return &rabKinds[0];
-    case cln::RenderTypeCode("BLDG"):
+    case FourCCCode("BLDG"):
         return &rabKinds[1];
-    case cln::RenderTypeCode("CHTR"):
+    case FourCCCode("CHTR"):
         return &rabKinds[2];
-    case cln::RenderTypeCode("SHIP"):
+    case FourCCCode("SHIP"):
         return &rabKinds[3];
-    case cln::RenderTypeCode("TREE"):
+    case FourCCCode("TREE"):
         return &rabKinds[4];
-    case cln::RenderTypeCode("VHCL"):
+    case FourCCCode("VHCL"):
         return &rabKinds[5];
-    case cln::RenderTypeCode("FOOD"):
+    case FourCCCode("FOOD"):
         return &rabKinds[6];
-    case cln::RenderTypeCode("STON"):
+    case FourCCCode("STON"):
         return &rabKinds[7];
-    case cln::RenderTypeCode("VGTN"):
+    case FourCCCode("VGTN"):
         return &rabKinds[8];
-    case cln::RenderTypeCode("WOOD"):
+    case FourCCCode("WOOD"):
         return &rabKinds[9];
     default:
         return nullptr;
@@ -99,10 +100,10 @@ bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPre
     if (pkTypeSwitch != nullptr && !*pkTypeSwitch) {
         return false;
     }
-    if (m_dwType == cln::RenderTypeCode("LGHT")) {
+    if (m_dwType == FourCCCode("LGHT")) {
         return ObjPrepIsEditor() && p_krRenderer.m_bShowLightMarkers;
     }
-    if (m_dwType == cln::RenderTypeCode("SNDP")) {
+    if (m_dwType == FourCCCode("SNDP")) {
         return ObjPrepIsEditor() && p_krRenderer.m_bShowSoundMarkers;
     }
     return true;
@@ -174,9 +175,9 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
                             ObjPrepIsIdentity(m_qAddRot) && ObjPrepIsIdentity(m_qAddRotDest);
     const Quat xRot = bPlainTurn ? m_qRot : PrepareRotation(vPos, p_krArgs.m_fTime);
     float fScale = 1.0f;
-    if (m_dwType == cln::RenderTypeCode("BLDG")) {
+    if (m_dwType == FourCCCode("BLDG")) {
         fScale = krFrame.m_fBuildingScale;
-    } else if (m_dwType == cln::RenderTypeCode("HERO") || m_dwType == cln::RenderTypeCode("CHTR")) {
+    } else if (m_dwType == FourCCCode("HERO") || m_dwType == FourCCCode("CHTR")) {
         fScale = krFrame.m_fCharacterScale;
     }
     if (m_fScale != 1.0f) {
@@ -247,7 +248,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
 void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
                               const cln::TObjFrameValues& p_krFrame, cln::TObjRenderState& po_rxCallState)
 {
-    const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
+    const bool bWall = p_krDesc.GetKindCode() == FourCCCode("Wall");
     const bool bShowVolumes = p_krFrame.m_bShowSelectionVolumes;
     const cln::CObjGfxInstance* pkInst = m_pxGfxInstance.get();
     uint32_t dwMask0 = 0;

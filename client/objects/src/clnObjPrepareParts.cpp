@@ -5,6 +5,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjRenderIf.h"
 #include "clnObjects/clnObjSupport.h"
+#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxC
     }
     cln::TObjRenderState& rxState = p_rxRenderer.State();
     const cln::TObjRenderState xSaved = p_rxCall.m_xState;
-    if (p_krDesc.GetKindCode() != cln::RenderTypeCode("Wall")) {
+    if (p_krDesc.GetKindCode() != FourCCCode("Wall")) {
         rxState.m_dwMask1 |= kdwObjPartsNoSelVolumes;
     }
     if (p_krDesc.HasComponentFlag(kdwObjPartsComponentFlag)) {
@@ -149,7 +150,7 @@ void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxC
 void CObj::PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor)
 {
     const uint32_t dwKind = p_krDesc.GetKindCode();
-    const bool bPrecise = dwKind == cln::RenderTypeCode("Wall") || dwKind == cln::RenderTypeCode("Bldg");
+    const bool bPrecise = dwKind == FourCCCode("Wall") || dwKind == FourCCCode("Bldg");
     uint32_t& rdwMask = p_rxRenderer.State().m_dwMask1;
     const uint32_t dwSaved = rdwMask;
     if (!bPrecise) {
@@ -203,8 +204,8 @@ void CObj::PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawC
         ReleaseAttachedGraphics();
         return;
     }
-    const bool bKeepAll = m_dwType == cln::RenderTypeCode("CHTR");
-    const bool bKeepBldg = m_dwType == cln::RenderTypeCode("BLDG");
+    const bool bKeepAll = m_dwType == FourCCCode("CHTR");
+    const bool bKeepBldg = m_dwType == FourCCCode("BLDG");
     cln::TObjRenderState& rxState = p_rxRenderer.State();
     const std::vector<cln::TObjAttachedGfx>& krvxTable = *m_pxAttached;
     for (size_t i = 0; i < krvxTable.size(); ++i) {
@@ -216,7 +217,7 @@ void CObj::PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawC
         rxState.m_dwMask0 = 0;
         rxState.m_dwMask1 = 0;
         p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
-        if (bKeepAll || (bKeepBldg && pkDesc->GetKindCode() == cln::RenderTypeCode("Bldg"))) {
+        if (bKeepAll || (bKeepBldg && pkDesc->GetKindCode() == FourCCCode("Bldg"))) {
             rxState.m_dwMask0 = p_krBase.m_xState.m_dwMask0;
             rxState.m_dwMask1 = p_krBase.m_xState.m_dwMask1;
         } else {

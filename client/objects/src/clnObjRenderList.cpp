@@ -4,6 +4,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskGeometry.h"
 #include "clnObjects/clnObjLog.h"
+#include "yem/yFourCC.h"
 #include "zem/zemLog.h"
 #include "zem/zemAttribs.h"
 
@@ -31,8 +32,8 @@ int32_t ObjListSubPass(uint8_t p_byCategory, float p_fDist, float p_fClipDist)
 
 bool ObjListIsUnit(uint32_t p_dwType)
 {
-    return p_dwType == cln::RenderTypeCode("ANML") || p_dwType == cln::RenderTypeCode("CHTR") ||
-           p_dwType == cln::RenderTypeCode("HERO") || p_dwType == cln::RenderTypeCode("VHCL");
+    return p_dwType == FourCCCode("ANML") || p_dwType == FourCCCode("CHTR") || p_dwType == FourCCCode("HERO") ||
+           p_dwType == FourCCCode("VHCL");
 }
 
 void ObjListSkip(bool p_bDump, const char* p_pkWhy)
@@ -89,7 +90,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
         ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo, "CalcLod %s = %d", p_rxObj.GetName().c_str(),
                       static_cast<int>(iLod));
     }
-    if (!p_rxObj.IsNoCulling() && iLod >= 0 && dwType == cln::RenderTypeCode("BLDG") &&
+    if (!p_rxObj.IsNoCulling() && iLod >= 0 && dwType == FourCCCode("BLDG") &&
         CameraInsideBuilding(p_rxObj, p_krvEye)) {
         iLod = -1;
     }
@@ -106,7 +107,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
     if (ObjListIsUnit(dwType)) {
         AddHeroGlow(p_rxObj);
         AddBuffMarkers(p_rxObj, p_iPlayer, true);
-    } else if (dwType == cln::RenderTypeCode("BLDG")) {
+    } else if (dwType == FourCCCode("BLDG")) {
         AddBuffMarkers(p_rxObj, p_iPlayer, false);
     }
 }

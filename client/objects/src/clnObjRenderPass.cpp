@@ -3,6 +3,7 @@
 // heat-haze points of the mirage effect.
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjMgr.h"
+#include "yem/yFourCC.h"
 
 #include "clnObjects/clnGhost.h"
 #include "veskCore/veskGeometry.h"
@@ -34,22 +35,22 @@ constexpr uint32_t kdwObjPassDayNight = 0x8;
 uint32_t ObjPassTypeBits(uint32_t p_dwType)
 {
     switch (p_dwType) {
-    case cln::RenderTypeCode("ANML"):
-    case cln::RenderTypeCode("VHCL"):
+    case FourCCCode("ANML"):
+    case FourCCCode("VHCL"):
         return kdwObjPassDynamic | kdwObjPassShadowKind | kdwObjPassBig;
-    case cln::RenderTypeCode("CHTR"):
-    case cln::RenderTypeCode("HERO"):
-    case cln::RenderTypeCode("SHIP"):
+    case FourCCCode("CHTR"):
+    case FourCCCode("HERO"):
+    case FourCCCode("SHIP"):
         return kdwObjPassDynamic | kdwObjPassShadowKind;
-    case cln::RenderTypeCode("BLDG"):
-    case cln::RenderTypeCode("VGTN"):
-    case cln::RenderTypeCode("STON"):
-    case cln::RenderTypeCode("TREE"):
-    case cln::RenderTypeCode("FOOD"):
-    case cln::RenderTypeCode("WOOD"):
+    case FourCCCode("BLDG"):
+    case FourCCCode("VGTN"):
+    case FourCCCode("STON"):
+    case FourCCCode("TREE"):
+    case FourCCCode("FOOD"):
+    case FourCCCode("WOOD"):
         return kdwObjPassShadowKind;
-    case cln::RenderTypeCode("DECO"):
-    case cln::RenderTypeCode("DCCO"):
+    case FourCCCode("DECO"):
+    case FourCCCode("DCCO"):
         return kdwObjPassDayNight;
     default:
         return 0;
@@ -158,7 +159,7 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
     CObj& rxObj = *p_krEntry.m_pxObj;
     const uint32_t dwType = rxObj.GetType();
     const uint32_t dwBits = ObjPassTypeBits(dwType);
-    if ((dwBits & kdwObjPassDayNight) != 0 || (p_bEditor && dwType == cln::RenderTypeCode("BLDG") && !p_bSequence)) {
+    if ((dwBits & kdwObjPassDayNight) != 0 || (p_bEditor && dwType == FourCCCode("BLDG") && !p_bSequence)) {
         const uint32_t dwMask = rxObj.GetRndInvMask();
         const uint32_t dwLook = p_bDay ? (dwMask | kdwObjPassDayLook) & ~kdwObjPassNightLook
                                        : (dwMask | kdwObjPassNightLook) & ~kdwObjPassDayLook;
@@ -199,9 +200,9 @@ void CObjMgr::AddSimpleShadow(CObj& p_rxObj, uint32_t p_dwTypeBits)
         return;
     }
     const bool bListed = (p_dwTypeBits & kdwObjPassShadowKind) != 0;
-    bool bJoin = m_xSettings.m_bSimpleShadows ? bListed
-                                              : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed &&
-                                                    dwType != cln::RenderTypeCode("BLDG");
+    bool bJoin = m_xSettings.m_bSimpleShadows
+                     ? bListed
+                     : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed && dwType != FourCCCode("BLDG");
     if (m_xShadow.m_bBigObjShadows && (p_dwTypeBits & kdwObjPassBig) != 0) {
         bJoin = false;
     }

@@ -9,6 +9,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskCamera.h"
 #include "veskGfx/landscape/win/veskScapeShadowMaps.h"
+#include "yem/yFourCC.h"
 #include "yem/yTweakHub.h"
 #include "zem/zemLog.h"
 
@@ -72,9 +73,8 @@ int32_t BlockOf(float p_fCoord)
 
 bool ShadowMapCharacter(uint32_t p_dwType)
 {
-    return p_dwType == cln::RenderTypeCode("ANML") || p_dwType == cln::RenderTypeCode("CHTR") ||
-           p_dwType == cln::RenderTypeCode("HERO") || p_dwType == cln::RenderTypeCode("VHCL") ||
-           p_dwType == cln::RenderTypeCode("SHIP");
+    return p_dwType == FourCCCode("ANML") || p_dwType == FourCCCode("CHTR") || p_dwType == FourCCCode("HERO") ||
+           p_dwType == FourCCCode("VHCL") || p_dwType == FourCCCode("SHIP");
 }
 
 }  // namespace
@@ -89,10 +89,10 @@ TShadowMapTweaks& ShadowMapTweaks()
 
 bool ShadowMapTypeCasts(uint32_t p_dwType, bool p_bAllObjShadows, bool p_bBigObjShadows)
 {
-    if (p_bAllObjShadows || p_dwType == RenderTypeCode("BLDG") || p_dwType == RenderTypeCode("DCCO")) {
+    if (p_bAllObjShadows || p_dwType == FourCCCode("BLDG") || p_dwType == FourCCCode("DCCO")) {
         return true;
     }
-    return p_bBigObjShadows && (p_dwType == RenderTypeCode("ANML") || p_dwType == RenderTypeCode("VHCL"));
+    return p_bBigObjShadows && (p_dwType == FourCCCode("ANML") || p_dwType == FourCCCode("VHCL"));
 }
 
 bool ShadowCasterBlocks(const Vesk::TShadowMapRecord& p_krRecord, const Vec3& p_krvEye, int32_t p_iMapWidth,

@@ -5,6 +5,7 @@
 #include "clnObjects/clnObjDebris.h"
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
+#include "yem/yFourCC.h"
 #include "zem/zemLog.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void CObjMgr::RenderSimpleShadows()
             bNear = bNear || SimpleShadowDistSq(avCorners[k], vEye) <= fFarSq;
         }
         const uint32_t dwType = pxObj->GetType();
-        const bool bAlways = dwType == cln::RenderTypeCode("CHTR") || dwType == cln::RenderTypeCode("ANML");
+        const bool bAlways = dwType == FourCCCode("CHTR") || dwType == FourCCCode("ANML");
         if (!bNear || (!bAlways && !(fHeight >= kfSimpleShadowMinHeight))) {
             continue;
         }

@@ -109,6 +109,28 @@ TEST(ObjTable, FreedSlotsAreReusedLastFreedFirstAndThe17thObjectGrowsThePoolTo32
     EXPECT_EQ(xBench.Add()->GetHandle().AsInt() & 0xFFFF, 3);
 }
 
+// The index handed with each new object is where the list holds it, also
+// after removals moved others into freed places.
+TEST(ObjTable, ANewObjectIsAnnouncedWithItsListIndex)
+{
+    ObjMgrBench xBench;
+    std::vector<CObj*> vpxObjs;
+    for (int32_t i = 0; i < 4; ++i) {
+        vpxObjs.push_back(xBench.Add());
+    }
+    xBench.m_xMgr.RemoveObj(vpxObjs[1]->GetHandle());
+    xBench.m_xMgr.RemoveObj(vpxObjs[0]->GetHandle());
+    delete vpxObjs[0];
+    delete vpxObjs[1];
+    xBench.Add();
+    xBench.Add();
+    const auto& rkNew = xBench.m_xServices.m_vxNewObjs;
+    ASSERT_EQ(rkNew.size(), 6u);
+    for (size_t i = 4; i < rkNew.size(); ++i) {
+        EXPECT_EQ(xBench.m_xMgr.GetObjByID(rkNew[i].second), rkNew[i].first) << i;
+    }
+}
+
 TEST(ObjTable, StaleMissingAndOutOfRangeHandlesResolveToNothingAlsoAcrossDeleteAll)
 {
     ObjMgrBench xBench;

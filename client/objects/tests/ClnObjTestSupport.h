@@ -111,6 +111,7 @@ public:
              std::to_string(p_krArea.bottom));
     }
     void ResetObjGfx(CObj& p_rxObj) override { Note("gfx " + std::string(p_rxObj.GetName().c_str())); }
+    void OnNewObj(CObj& p_rxObj, int32_t p_iIndex) override { m_vxNewObjs.emplace_back(&p_rxObj, p_iIndex); }
 
     void Note(const std::string& p_krText) { m_vsJournal.push_back(p_krText); }
     bool Noted(const std::string& p_krText) const
@@ -130,6 +131,7 @@ public:
     YRct m_xVisibleBlocks;
     std::vector<CEvtPointer> m_vxSent;
     std::vector<std::string> m_vsJournal;
+    std::vector<std::pair<CObj*, int32_t>> m_vxNewObjs;
 };
 
 // An object whose attribute set uses keys made on first use.

@@ -1,7 +1,7 @@
 // The minimap's object category lists and the dots of each content update.
 #include "clnWorld/clnMiniMap.h"
 #include "clnObjects/clnObj.h"
-#include "clnObjects/clnObjRenderIf.h"
+#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,25 +53,24 @@ bool MiniMapObjectOf(CClntHndl p_xHandle, SMiniMapObject& po_rxObject)
 int32_t CMiniMap::CategoryOf(const SMiniMapObject& p_krObject)
 {
     const uint32_t dwType = p_krObject.m_dwType;
-    if (MiniMapCodeIn(dwType, {RenderTypeCode("STON"), RenderTypeCode("FOOD"), RenderTypeCode("WOOD"),
-                               RenderTypeCode("IRON"), RenderTypeCode("FRUI"), RenderTypeCode("NEST")})) {
+    if (MiniMapCodeIn(dwType, {FourCCCode("STON"), FourCCCode("FOOD"), FourCCCode("WOOD"), FourCCCode("IRON"),
+                               FourCCCode("FRUI"), FourCCCode("NEST")})) {
         return kiResources;
     }
-    if (dwType == RenderTypeCode("ITEM")) {
+    if (dwType == FourCCCode("ITEM")) {
         return kiItems;
     }
-    if (dwType == RenderTypeCode("DOFL") ||
-        (dwType == RenderTypeCode("BLDG") && p_krObject.m_sClassName == YStr("defender_object"))) {
+    if (dwType == FourCCCode("DOFL") ||
+        (dwType == FourCCCode("BLDG") && p_krObject.m_sClassName == YStr("defender_object"))) {
         return kiGameModeObjects;
     }
-    if (MiniMapCodeIn(
-            dwType, {RenderTypeCode("CHTR"), RenderTypeCode("ANML"), RenderTypeCode("SHIP"), RenderTypeCode("VHCL")})) {
+    if (MiniMapCodeIn(dwType, {FourCCCode("CHTR"), FourCCCode("ANML"), FourCCCode("SHIP"), FourCCCode("VHCL")})) {
         return kiUnits;
     }
-    if (dwType == RenderTypeCode("BLDG")) {
+    if (dwType == FourCCCode("BLDG")) {
         return kiBuildings;
     }
-    if (dwType == RenderTypeCode("TREE")) {
+    if (dwType == FourCCCode("TREE")) {
         return kiTrees;
     }
     return kiNoCategory;
@@ -172,7 +171,7 @@ void CMiniMap::AddCategoryDots(int32_t p_iCategory, const SMapping& p_krMapping)
         switch (p_iCategory) {
         case kiResources:
             xDot.m_iColor = GetTableColor(13, bFogged ? 3 : 0);
-            xDot.m_fSize = xObject.m_dwType == RenderTypeCode("STON") ? 2.5f : 1.5f;
+            xDot.m_fSize = xObject.m_dwType == FourCCCode("STON") ? 2.5f : 1.5f;
             break;
         case kiItems:
             xDot.m_iColor = GetTableColor(14, bFogged ? 3 : 0);

@@ -50,7 +50,7 @@ TEST(MiniMapGeometry, AMapNoLargerThanTwiceTheMarginIsNeitherUpdatedNorDrawn)
     EXPECT_EQ(xRig.m_xMap.GetTextureWidth(), 0);
     EXPECT_EQ(xRig.m_xMap.GetTextureHeight(), 0);
     xRig.m_xMap.SetColorTable(minimaptest::MakeColorTable());
-    xRig.m_xHost.Add(1, {minimaptest::Code("ITEM"), "", Vec3{128.0f, 128.0f, 0.0f}, -1, 0x2u, 0u, false, true});
+    xRig.m_xHost.Add(1, {FourCCCode("ITEM"), "", Vec3{128.0f, 128.0f, 0.0f}, -1, 0x2u, 0u, false, true});
     xRig.m_xMap.AddObject(CClntHndl(1));
     xRig.m_xMap.OnUpdateContent();
     EXPECT_TRUE(xRig.m_xMap.GetDots().empty());

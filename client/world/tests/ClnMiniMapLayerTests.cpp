@@ -12,7 +12,6 @@
 namespace {
 
 using cln::CMiniMap;
-using minimaptest::Code;
 using minimaptest::Host;
 using minimaptest::TableTexel;
 
@@ -167,11 +166,12 @@ TEST(MiniMapLayers, TheForestLayerIsTheSameForTheSameCellSeed)
 TEST(MiniMapLayers, TreesMarkTheirTexelAndRemovingOneRebuildsTheForest)
 {
     LayerRig xRig;
+    xRig.m_xHost.Add(5, {FourCCCode("TREE"), "", Vec3{LayerRig::X(30) + 1.0f, LayerRig::X(31) + 1.0f, 0.0f}, -1, 0x2u,
+                         0u, false, true});
     xRig.m_xHost.Add(
-        5, {Code("TREE"), "", Vec3{LayerRig::X(30) + 1.0f, LayerRig::X(31) + 1.0f, 0.0f}, -1, 0x2u, 0u, false, true});
-    xRig.m_xHost.Add(
-        6, {Code("TREE"), "", Vec3{LayerRig::X(40), LayerRig::X(41), 0.0f}, -1, 0x2u | 0x4000u, 0u, false, true});
-    xRig.m_xHost.Add(7, {Code("TREE"), "", Vec3{LayerRig::X(45), LayerRig::X(45), 0.0f}, -1, 0x2u, 0u, true, true});
+        6, {FourCCCode("TREE"), "", Vec3{LayerRig::X(40), LayerRig::X(41), 0.0f}, -1, 0x2u | 0x4000u, 0u, false, true});
+    xRig.m_xHost.Add(7,
+                     {FourCCCode("TREE"), "", Vec3{LayerRig::X(45), LayerRig::X(45), 0.0f}, -1, 0x2u, 0u, true, true});
     for (int32_t iHandle : {5, 6, 7}) {
         xRig.m_xMap.AddObject(CClntHndl(iHandle));
     }
@@ -279,9 +279,14 @@ struct DotRig : LayerRig
     cln::SMiniMapObject Obj(const char (&p_rkCode)[5], int32_t p_iOwner, uint32_t p_dwState = 0x2u)
     {
         ++m_iPlace;
-        return {Code(p_rkCode), "",        Vec3{LayerRig::X(4 * m_iPlace), LayerRig::X(2 * m_iPlace), 0.0f},
-                p_iOwner,       p_dwState, 0u,
-                false,          true};
+        return {FourCCCode(p_rkCode),
+                "",
+                Vec3{LayerRig::X(4 * m_iPlace), LayerRig::X(2 * m_iPlace), 0.0f},
+                p_iOwner,
+                p_dwState,
+                0u,
+                false,
+                true};
     }
     int32_t m_iPlace = 0;
 };
@@ -398,7 +403,6 @@ TEST(MiniMapDots, CategoriesFollowTheObjectsTypeCodes)
         xObject.m_dwType = CFourCC(pkCode).GetValue();
         EXPECT_EQ(CMiniMap::CategoryOf(xObject), iCategory) << pkCode;
     }
-    EXPECT_EQ(Code("BLDG"), CFourCC("BLDG").GetValue());
 }
 
 TEST(MiniMapDots, DotsStayInsideTheBorderBounds)
@@ -419,7 +423,7 @@ TEST(MiniMapDots, DotsStayInsideTheBorderBounds)
     int32_t iHandle = 0;
     for (const auto& [fX, fY, bIn] : axCases) {
         ++iHandle;
-        xRig.m_xHost.Add(iHandle, {Code("ITEM"), "", kWorld(fX, fY), -1, 0x2u, 0u, false, true});
+        xRig.m_xHost.Add(iHandle, {FourCCCode("ITEM"), "", kWorld(fX, fY), -1, 0x2u, 0u, false, true});
         EXPECT_EQ(xRig.DotOf(iHandle) != nullptr, bIn) << fX << ", " << fY;
         xRig.m_xMap.RemoveObject(CClntHndl(iHandle));
     }

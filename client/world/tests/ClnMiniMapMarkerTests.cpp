@@ -218,7 +218,7 @@ TEST(MiniMapPainter, BackgroundThenLayersInOrderThenDots)
 {
     MarkerRig xRig;
     xRig.m_xMap.SetColorTable(minimaptest::MakeColorTable());
-    xRig.m_xHost.Add(1, {minimaptest::Code("ITEM"), "", Vec3{300.0f, 300.0f, 0.0f}, -1, 0x2u, 0u, false, true});
+    xRig.m_xHost.Add(1, {FourCCCode("ITEM"), "", Vec3{300.0f, 300.0f, 0.0f}, -1, 0x2u, 0u, false, true});
     xRig.m_xMap.AddObject(CClntHndl(1));
     xRig.m_xMap.EnableLayers(CMiniMap::LT_Scape | CMiniMap::LT_Forest | CMiniMap::LT_Items);
     xRig.m_xMap.OnUpdateContent();

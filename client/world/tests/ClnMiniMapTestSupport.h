@@ -4,6 +4,7 @@
 #include "clnWorld/clnMiniMap.h"
 #include "veskGfx/veskTerrain.h"
 #include "yem/yEvtSource.h"
+#include "yem/yFourCC.h"
 
 #include <functional>
 #include <map>
@@ -164,15 +165,6 @@ inline uint16_t TableTexel(int32_t p_iCol, int32_t p_iRow)
 {
     return cln::CMiniMap::To4444(0xFF000000u | static_cast<uint32_t>(p_iRow * 16) << 16 |
                                  static_cast<uint32_t>(p_iCol * 8) << 8 | 0x10u);
-}
-
-// A type code as the objects carry it: first character in the low byte.
-constexpr uint32_t Code(const char (&p_rkText)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[3])) << 24;
 }
 
 }  // namespace minimaptest

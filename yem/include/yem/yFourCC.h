@@ -27,5 +27,15 @@ private:
 
 static_assert(sizeof(CFourCC) == 4, "a four-character code is one 32-bit word");
 
+// The code of a four-letter literal, in the same order, at compile time:
+// for case labels and constants.
+constexpr uint32_t FourCCCode(const char (&p_kacText)[5])
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(p_kacText[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(p_kacText[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(p_kacText[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(p_kacText[3])) << 24;
+}
+
 // The characters of the code, low byte first, up to the first zero byte.
 YStr FourCCToYStr(CFourCC p_xCode);

@@ -44,9 +44,10 @@ public:
     // diplomacy knows no other viewer.
     bool IsAlly(int32_t p_iViewer, int32_t p_iOwner) const override;
 
-    // A newly registered object: outside the level editor the local
-    // player's own are shown and the others take the fog of their cell.
-    void NoteNewObject(const CObj& p_krObj, const IModeView* p_pkMode);
+    // A newly registered object at p_iIndex of the manager's list: outside
+    // the level editor the local player's own are shown and the others take
+    // the fog of their cell. An index not naming the object leaves it alone.
+    void NoteNewObject(const CObj& p_krObj, int32_t p_iIndex, const IModeView* p_pkMode);
 
 private:
     CObjMgr& m_rxObjects;

@@ -225,9 +225,9 @@ void CObjAppServices::DeleteSeqEntries()
     }
 }
 
-void CObjAppServices::OnNewObj(CObj& p_rxObj)
+void CObjAppServices::OnNewObj(CObj& p_rxObj, int32_t p_iIndex)
 {
-    m_rxApp.GetFogWorld().NoteNewObject(p_rxObj, GetMode());
+    m_rxApp.GetFogWorld().NoteNewObject(p_rxObj, p_iIndex, GetMode());
 }
 
 }  // namespace cln

@@ -314,14 +314,6 @@ private:
     uint64_t m_iAbsentLogged = 0;
 };
 
-// A four-character code made at compile time, first character in the
-// low byte.
-constexpr uint32_t RenderTypeCode(const char (&p_kacText)[5])
-{
-    return uint32_t(uint8_t(p_kacText[0])) | uint32_t(uint8_t(p_kacText[1])) << 8 |
-           uint32_t(uint8_t(p_kacText[2])) << 16 | uint32_t(uint8_t(p_kacText[3])) << 24;
-}
-
 // The current manager's render environment; one whose members are all
 // absent without a manager.
 IObjRenderEnv& ObjRenderEnv();

@@ -48,8 +48,13 @@ public:
     virtual bool SendToServer(const CEvtPointer& p_krMsg);
     // The time manager's game time in seconds.
     virtual double GetGameTime() { return 0.0; }
-    // A registered object: outside the editor marks and fogs it.
-    virtual void OnNewObj(CObj& p_rxObj) { (void)p_rxObj; }
+    // A registered object at p_iIndex of the manager's list: outside the
+    // editor marks and fogs it.
+    virtual void OnNewObj(CObj& p_rxObj, int32_t p_iIndex)
+    {
+        (void)p_rxObj;
+        (void)p_iIndex;
+    }
     virtual ZEM::CObjClassMgrBase* GetClassMgr() { return nullptr; }
     virtual ZEM::CGfxMgrBase* GetGfxMgr() { return nullptr; }
     // The object descriptions behind the graphic-set entries.

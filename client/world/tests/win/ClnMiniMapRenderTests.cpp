@@ -200,7 +200,7 @@ TEST_F(MiniMapRenderTest, TheScapeLayerDrawsTheTableColoursOfItsTexels)
 
 TEST_F(MiniMapRenderTest, ADotIsItsColourOnADarkBacking)
 {
-    m_xHost.Add(1, {minimaptest::Code("ITEM"), "", Vec3{256.0f, 256.0f, 0.0f}, -1, 0x2u, 0u, false, true});
+    m_xHost.Add(1, {FourCCCode("ITEM"), "", Vec3{256.0f, 256.0f, 0.0f}, -1, 0x2u, 0u, false, true});
     m_xMap.AddObject(CClntHndl(1));
     m_xMap.EnableLayers(CMiniMap::LT_Forest | CMiniMap::LT_Items);
     Present();

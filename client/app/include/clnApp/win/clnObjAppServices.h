@@ -55,7 +55,7 @@ public:
     // are being deleted, so nothing is restored.
     void DeleteSeqEntries() override;
     // The fog world's view of the new object (shown or fogged).
-    void OnNewObj(CObj& p_rxObj) override;
+    void OnNewObj(CObj& p_rxObj, int32_t p_iIndex) override;
 
     // Through the application's effect manager; absent before start-up made
     // it.
