@@ -49,14 +49,6 @@ CClassInstance* TribeWindowForScript(CZSLProcess* p_pxProcess, Weve::CWindow* p_
     return pxNew;
 }
 
-// The window behind argument 0 into po_rpxWindow (null for null); false,
-// with VM error 4 reported, for an invalidated window or another class.
-bool TribeWindowArg(CBindCall& p_rxCall, int32_t p_iArg, Weve::CWindow*& po_rpxWindow)
-{
-    po_rpxWindow = p_rxCall.Pointer<Weve::CWindow>(p_iArg, ZslGwid_CWindow);
-    return !p_rxCall.Failed();
-}
-
 }  // namespace
 
 // ---- the manager ----
@@ -71,11 +63,10 @@ void ZslNative_CTribeViewLayoutMgr_BeginSetup(CLayout* p_pxSelf)
     p_pxSelf->BeginSetup();
 }
 
-bool ZslNative_CTribeViewLayoutMgr_CompareWindows(CLayout*, CBindCall& p_rxCall, CClassInstance*, CClassInstance*)
+bool ZslNative_CTribeViewLayoutMgr_CompareWindows(CLayout*, CBindCall&, Weve::CWindow* p_pxWindowA,
+                                                  Weve::CWindow* p_pxWindowB)
 {
-    Weve::CWindow* pxA = nullptr;
-    Weve::CWindow* pxB = nullptr;
-    return TribeWindowArg(p_rxCall, 0, pxA) && TribeWindowArg(p_rxCall, 1, pxB) && CLayout::CompareWindows(pxA, pxB);
+    return CLayout::CompareWindows(p_pxWindowA, p_pxWindowB);
 }
 
 int32_t ZslNative_CTribeViewLayoutMgr_CycleIngameMode(CLayout* p_pxSelf, bool p_bBackward)
@@ -140,10 +131,9 @@ void ZslNative_CTribeViewLayoutMgr_RecalcLayout(CLayout* p_pxSelf)
     p_pxSelf->RecalcLayout();
 }
 
-bool ZslNative_CTribeViewLayoutMgr_RemoveWindow(CLayout* p_pxSelf, CBindCall& p_rxCall, CClassInstance*)
+bool ZslNative_CTribeViewLayoutMgr_RemoveWindow(CLayout* p_pxSelf, CBindCall&, Weve::CWindow* p_pxWindow)
 {
-    Weve::CWindow* pxWindow = nullptr;
-    return TribeWindowArg(p_rxCall, 0, pxWindow) && p_pxSelf->RemoveWindow(pxWindow);
+    return p_pxSelf->RemoveWindow(p_pxWindow);
 }
 
 void ZslNative_CTribeViewLayoutMgr_SetModeCollapse(CLayout* p_pxSelf)
@@ -248,9 +238,10 @@ CLayout::CSingleLevelLayoutInfo* ZslNative_CTribeViewLayoutMgr_CSingleLevelLayou
     return new CLayout::CSingleLevelLayoutInfo();
 }
 
-CClassInstance* ZslNative_CTribeViewLayoutMgr_CIconInfo_GetWindow(CLayout::CIconInfo* p_pxSelf, CBindCall& p_rxCall)
+// The call's result follows the window rule.
+Weve::CWindow* ZslNative_CTribeViewLayoutMgr_CIconInfo_GetWindow(CLayout::CIconInfo* p_pxSelf, CBindCall&)
 {
-    return TribeWindowForScript(p_rxCall.GetProcess(), p_pxSelf->GetWindow(), true);
+    return p_pxSelf->GetWindow();
 }
 
 void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetDbgAssert(bool p_bA)
@@ -258,13 +249,10 @@ void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetDbgAssert(bool p_bA)
     CLayout::CIconInfo::SetDbgAssert(p_bA);
 }
 
-void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetWindow(CLayout::CIconInfo* p_pxSelf, CBindCall& p_rxCall,
-                                                       CClassInstance*)
+// An invalidated window has failed the call before it gets here.
+void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetWindow(CLayout::CIconInfo* p_pxSelf, CBindCall&, Weve::CWindow* p_pxWindow)
 {
-    Weve::CWindow* pxWindow = nullptr;
-    if (TribeWindowArg(p_rxCall, 0, pxWindow)) {
-        p_pxSelf->SetWindow(pxWindow);
-    }
+    p_pxSelf->SetWindow(p_pxWindow);
 }
 
 // ---- slots ----
@@ -340,9 +328,10 @@ int32_t ZslNative_CTribeViewLayoutMgr_CSlotInfo_GetAlertCounter(CLayout::CSlotIn
     return p_pxSelf->GetAlertCounter();
 }
 
-CClassInstance* ZslNative_CTribeViewLayoutMgr_CSlotInfo_GetWindow(CLayout::CSlotInfo* p_pxSelf, CBindCall& p_rxCall)
+// The call's result follows the window rule.
+Weve::CWindow* ZslNative_CTribeViewLayoutMgr_CSlotInfo_GetWindow(CLayout::CSlotInfo* p_pxSelf, CBindCall&)
 {
-    return TribeWindowForScript(p_rxCall.GetProcess(), p_pxSelf->GetWindow(), true);
+    return p_pxSelf->GetWindow();
 }
 
 CLayout::CIconInfo* ZslNative_CTribeViewLayoutMgr_CSlotInfo_GetXtra(CLayout::CSlotInfo* p_pxSelf, bool p_bLeft,
@@ -366,11 +355,8 @@ void ZslNative_CTribeViewLayoutMgr_CSlotInfo_SetAlertCounter(CLayout::CSlotInfo*
     p_pxSelf->SetAlertCounter(p_iNewVal);
 }
 
-void ZslNative_CTribeViewLayoutMgr_CSlotInfo_SetWindow(CLayout::CSlotInfo* p_pxSelf, CBindCall& p_rxCall,
-                                                       CClassInstance*)
+// An invalidated window has failed the call before it gets here.
+void ZslNative_CTribeViewLayoutMgr_CSlotInfo_SetWindow(CLayout::CSlotInfo* p_pxSelf, CBindCall&, Weve::CWindow* p_pxWindow)
 {
-    Weve::CWindow* pxWindow = nullptr;
-    if (TribeWindowArg(p_rxCall, 0, pxWindow)) {
-        p_pxSelf->SetWindow(pxWindow);
-    }
+    p_pxSelf->SetWindow(p_pxWindow);
 }
