@@ -5,6 +5,7 @@
 #include "SeqCameraSupport.h"
 #include "SeqEditorRig.h"
 #include "clnObjects/clnCameraInfo.h"
+#include "clnSeq/clnItemPropView.h"
 #include "clnSeq/clnPropCtrl.h"
 #include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSeqRuler.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -341,4 +343,64 @@ TEST(SeqEditorJoin, ALoadedSequenceGivesTheRulerItsLength)
     rxRuler.SetEndPos(150);
     xRig.m_pxCtrl->Load(YStr(sCut.c_str()));
     EXPECT_EQ(rxRuler.GetEndFrame(), 150);
+}
+
+// A load reads new cameras: the keys, the selected key and the property
+// view's key rows of a camera read over are gone, loaded whole or not.
+TEST(SeqEditorJoin, ALoadLeavesNoKeyOfACameraReadOver)
+{
+    for (const bool bWhole : {true, false}) {
+        SCOPED_TRACE(bWhole);
+        JoinRig xRig;
+        CSeqRuler& rxRuler = *xRig.m_pxRuler;
+        auto* pxView = xRig.Show(new CItemPropView(), 460, 0, 170, 65);
+        rxRuler.SetItemPropView(pxView);
+        CSeqCamera& rxCamera = xRig.Camera({10, 30});
+        xRig.m_pxCtrl->SetSequence(&xRig.Seq());
+        xRig.m_pxCtrl->SetEditMode(true);
+        const std::string sFile = xRig.File("cam.seq");
+        xRig.m_pxCtrl->Save(YStr(sFile.c_str()));
+        if (!bWhole) {
+            std::filesystem::resize_file(sFile, std::filesystem::file_size(sFile) - 8);
+        }
+        xRig.m_pxCtrl->SelectCameraEye(rxCamera.GetCameraInfo()->GetEye()->GetGuid());
+        rxRuler.SelectEntry(0);
+        ASSERT_NE(pxView->GetPropCtrl(), nullptr);
+
+        xRig.m_pxCtrl->Load(YStr(sFile.c_str()));
+        EXPECT_EQ(rxRuler.GetSeqCamera(), nullptr);
+        EXPECT_TRUE(rxRuler.GetEntries().empty());
+        EXPECT_EQ(xRig.m_pxCtrl->GetSelectedKeyEntry(), nullptr);
+        EXPECT_EQ(pxView->GetPropCtrl(), nullptr);
+        xRig.m_pxCtrl->MoveSelectedKey(5);
+        xRig.m_pxCtrl->DeleteSelectedKey();
+        PaintedWindow xPainted(rxRuler);
+        delete pxView;
+    }
+}
+
+// Either window may go first: the other one forgets it.
+TEST(SeqEditorJoin, EitherWindowMayBeDeletedFirst)
+{
+    for (const bool bRulerFirst : {true, false}) {
+        SCOPED_TRACE(bRulerFirst);
+        JoinRig xRig;
+        xRig.m_pxCtrl->SetSequence(&xRig.Seq());
+        if (bRulerFirst) {
+            delete xRig.m_pxRuler;
+            xRig.m_pxRuler = nullptr;
+            EXPECT_EQ(xRig.m_pxCtrl->GetRuler(), nullptr);
+            xRig.Seq().SetTime(1.0, false);
+            xRig.m_pxCtrl->UpdateRulerFromTime();
+            xRig.m_pxCtrl->SetEditMode(true);
+            EXPECT_EQ(xRig.m_pxCtrl->GetRulerFrame(), 0);
+        } else {
+            delete xRig.m_pxCtrl;
+            xRig.m_pxCtrl = nullptr;
+            EXPECT_EQ(xRig.m_pxRuler->GetSequence(), nullptr);
+            EXPECT_EQ(xRig.m_pxRuler->SetRulerPos(10, true), 0);
+            xRig.m_pxRuler->SetStartPos(5);
+            PaintedWindow xPainted(*xRig.m_pxRuler);
+        }
+    }
 }

@@ -138,6 +138,7 @@ private:
     void PauseSequence();
     std::vector<int32_t> KeyFrames() const;
     void RemoveOtherKeyAt(int32_t p_iKind, int32_t p_iFrame);
+    bool EntriesStale() const;
     void DropStaleEntries();
 
     void OnMouseDown(const YPnt& p_krPos, bool p_bCopy);
