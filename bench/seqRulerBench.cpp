@@ -110,10 +110,17 @@ int main()
     const double fMove = bench::BestSeconds(kiRulerRounds, [&] { bench::Keep(PlainMoves(vpxPlain, true)); });
     const double fPlay = bench::BestSeconds(kiRulerRounds, [&] { bench::Keep(RulerSteps(*pxRuler, false)); });
     const double fNotify = bench::BestSeconds(kiRulerRounds, [&] { bench::Keep(RulerSteps(*pxRuler, true)); });
+    // The share of the control's re-placing alone.
+    const double fRelayout = bench::BestSeconds(kiRulerRounds, [&] {
+        for (int iFrame = 0; iFrame < kiRulerFrames; ++iFrame) {
+            pxCtrl->RelayoutAll();
+        }
+    });
     std::printf("%d item windows, %d frames\n", iWindows, kiRulerFrames);
     bench::PrintRatio("ruler steps (playback)", "SetPos in place", fPlay, fStill);
     bench::PrintRatio("ruler steps (playback)", "SetPos moving", fPlay, fMove);
     bench::PrintRatio("ruler steps (notify)", "SetPos in place", fNotify, fStill);
+    bench::PrintRatio("control RelayoutAll", "SetPos in place", fRelayout, fStill);
 
     delete pxPlainParent;
     delete pxCtrl;
