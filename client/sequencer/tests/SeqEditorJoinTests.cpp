@@ -243,6 +243,19 @@ TEST(SeqEditorJoin, ASelectedPathWindowKeepsTheRulerAfterItsStartInEditMode)
         EXPECT_EQ(xRig.m_pxRuler->GetLowestFrame(), krCase.m_iLowest);
         EXPECT_NEAR(xRig.Seq().GetTime(), krCase.m_fTime < 0.0 ? fBefore : krCase.m_fTime, 1e-6);
         EXPECT_EQ(xRig.m_pxCtrl->GetRulerFrame(), krCase.m_iLowest);
+        // The slider box dragged to the far left stops there too.
+        const auto fnDragBoxLeft = [&] {
+            const YRct& krBox = xRig.m_pxRuler->GetCursorBox();
+            JoinRig::Drag((krBox.left + krBox.right) / 2, 7, 0, 7);
+            return xRig.m_pxRuler->GetCurrentFrame();
+        };
+        xRig.m_pxRuler->SetRulerPos(40, true);
+        EXPECT_EQ(fnDragBoxLeft(), krCase.m_iLowest);
+        // Once edit mode is off, nothing stops the ruler.
+        xRig.m_pxCtrl->SetEditMode(false);
+        EXPECT_EQ(xRig.m_pxRuler->GetLowestFrame(), 0);
+        xRig.m_pxRuler->SetRulerPos(40, true);
+        EXPECT_EQ(fnDragBoxLeft(), 0);
     }
 }
 
