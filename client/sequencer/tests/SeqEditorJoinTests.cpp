@@ -417,3 +417,45 @@ TEST(SeqEditorJoin, EitherWindowMayBeDeletedFirst)
         }
     }
 }
+
+// A key set from a moved object shows on the ruler at once: a camera's
+// eye, and the actor object of the selected VisPath window.
+TEST(SeqEditorJoin, AKeyFromAWorldEditShowsOnTheRuler)
+{
+    JoinRig xRig;
+    CSeqRuler& rxRuler = *xRig.m_pxRuler;
+    CSeqCamera& rxCamera = xRig.Camera({10});
+    CActor* pxActor = xRig.AddActor();
+    JoinAddPath(*pxActor, 1.0f);
+    xRig.m_pxCtrl->SetSequence(&xRig.Seq());
+    xRig.m_pxCtrl->AddActor(pxActor);
+    xRig.m_pxCtrl->SetEditMode(true);
+    const auto fnHasKey = [&](int32_t p_iFrame) {
+        for (const SeqKeyEntry& krEntry : rxRuler.GetEntries()) {
+            if (krEntry.m_iKind == 0 && krEntry.m_iFrame == p_iFrame) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    CCameraEyeObj* pxEye = rxCamera.GetCameraInfo()->GetEye();
+    xRig.m_pxCtrl->SelectCameraEye(pxEye->GetGuid());
+    rxRuler.SetRulerPos(20, true);
+    pxEye->SetPos(5.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(xRig.m_pxCtrl->OnObjectMoved(*pxEye));
+    EXPECT_EQ(JoinRig::PosFrames(rxCamera), KeyList({10, 20}));
+    EXPECT_TRUE(fnHasKey(20));
+
+    auto* pxWindow = dynamic_cast<CItemCtrl*>(xRig.m_pxCtrl->GetTrackElement(0));
+    ASSERT_NE(pxWindow, nullptr);
+    JoinRig::Click(*pxWindow);
+    ASSERT_EQ(rxRuler.GetItem(), pxWindow);
+    rxRuler.SetRulerPos(40, true);
+    CObj* pxObj = pxActor->GetObj();
+    ASSERT_NE(pxObj, nullptr);
+    pxObj->SetPos(3.0f, 4.0f, 0.0f);
+    ASSERT_TRUE(xRig.m_pxCtrl->OnObjectMoved(*pxObj));
+    // Item keys count from the item's start (frame 25).
+    EXPECT_TRUE(fnHasKey(15));
+}
