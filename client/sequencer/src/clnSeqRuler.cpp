@@ -137,8 +137,17 @@ bool CSeqRuler::IsPathItem(bool p_bBeam) const
 
 void CSeqRuler::SetSequence(CSequence* p_pxSequence)
 {
+    const bool bOther = p_pxSequence != GetSequence();
     m_pxSequence = p_pxSequence;
     m_xSequenceLife = p_pxSequence != nullptr ? p_pxSequence->GetLife().Get() : nullptr;
+    if (bOther) {
+        // The keyed window or camera belongs to the sequence shown before.
+        m_iItem = 0;
+        m_pxCamera = nullptr;
+        m_xCameraLife = nullptr;
+        m_iLowest = 0;
+        RefreshKeys();
+    }
     TakeSequenceRange();
 }
 
@@ -151,6 +160,8 @@ void CSeqRuler::SetTrackCtrl(cln::ISeqRulerHost* p_pxHost)
 void CSeqRuler::TakeSequenceRange()
 {
     TakeRange();
+    // The frame the sequence is at, so that a move to any other frame sets it.
+    m_iCurrent = SequenceFrame();
     LayoutAll();
     Redraw();
 }

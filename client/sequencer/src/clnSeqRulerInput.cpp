@@ -164,7 +164,7 @@ void CSeqRuler::OnMouseMove(const YPnt& p_krPos)
         const double fStep = (static_cast<double>(GetWidth()) - kiBoxWidth) / m_iFrameCount;
         if (fStep > 0.0) {
             const int32_t iFrame = cln::SeqTrunc(m_iStart + std::trunc((p_krPos.x - m_xAnchor.x) / fStep));
-            SetRulerPos(std::max(iFrame, m_iLowest), true);
+            SetRulerPos(std::max(iFrame, GetLowestFrame()), true);
         }
     }
     if ((m_dwDrag & kdwDragBar) != 0) {

@@ -37,7 +37,7 @@ void CSeqRuler::SelectEntry(int32_t p_iIndex)
     Redraw();
 }
 
-void CSeqRuler::DropStaleEntries()
+bool CSeqRuler::EntriesStale() const
 {
     // Entries of a camera or window that is gone, or of a window whose
     // element let go of it, point at a key control that is gone too.
@@ -45,14 +45,19 @@ void CSeqRuler::DropStaleEntries()
     const bool bCameraGone = m_xCameraLife != nullptr && GetSeqCamera() == nullptr;
     const bool bItemGone =
         m_xCameraLife == nullptr && m_iItem != 0 && (pkWindow == nullptr || pkWindow->GetElement() == nullptr);
-    if (bCameraGone || bItemGone) {
+    return bCameraGone || bItemGone;
+}
+
+void CSeqRuler::DropStaleEntries()
+{
+    if (EntriesStale()) {
         m_vxEntries.clear();
     }
 }
 
 const SeqKeyEntry* CSeqRuler::GetSelectedKeyEntry() const
 {
-    return m_iSelected >= 0 && m_iSelected < static_cast<int32_t>(m_vxEntries.size())
+    return m_iSelected >= 0 && m_iSelected < static_cast<int32_t>(m_vxEntries.size()) && !EntriesStale()
                ? &m_vxEntries[static_cast<size_t>(m_iSelected)]
                : nullptr;
 }

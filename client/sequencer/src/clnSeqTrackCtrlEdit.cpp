@@ -87,7 +87,8 @@ bool CSeqTrackCtrl::TakeWorldEdit(CObj& p_rxObj, bool p_bRotated)
         !TrackCtrlKeyItem<CItemWalkAct>(pxElement, p_rxObj, p_bRotated, iFrame)) {
         return false;
     }
-    RedrawRuler();
+    // The new key shows as a marker.
+    RefreshRulerKeys();
     return true;
 }
 
@@ -108,7 +109,8 @@ bool CSeqTrackCtrl::TakeCameraEdit(CObj& p_rxObj, bool p_bRotated)
     } else {
         pxCamera->SetPosKey(*pkEye, iFrame);
     }
-    RedrawRuler();
+    // The new key shows as a marker.
+    RefreshRulerKeys();
     return true;
 }
 
@@ -125,7 +127,8 @@ bool CSeqTrackCtrl::OnCameraChanged(CObj& p_rxObj)
         return false;
     }
     pxCamera->SetFOVKey(*pkEye, GetRulerFrame());
-    RedrawRuler();
+    // The new key shows as a marker.
+    RefreshRulerKeys();
     return true;
 }
 

@@ -30,8 +30,12 @@ void CSeqTrackCtrl::Load(const YStr& p_krFile)
     for (int32_t i = 0; i < pxSequence->NumActors(); ++i) {
         AddActor(pxSequence->GetActor(i));
     }
-    if (cln::ISeqRuler* pxRuler = GetRuler(); pxRuler != nullptr && bWhole) {
-        pxRuler->TakeSequenceRange();
+    if (cln::ISeqRuler* pxRuler = GetRuler()) {
+        // The cameras were read anew, whole or not: their keys too.
+        pxRuler->RefreshKeys();
+        if (bWhole) {
+            pxRuler->TakeSequenceRange();
+        }
     }
     HandSequenceToContainers();
 }

@@ -544,7 +544,7 @@ TEST(SeqTrackCtrl, WorldEditsBecomeKeysOfTheSelectedItemInEditMode)
         }
     }
     EXPECT_TRUE(bFound) << "a key at frame 75 (3 s), 2 s into the item";
-    EXPECT_EQ(xRig.m_xRuler.Count("redraw"), 1);
+    EXPECT_EQ(xRig.m_xRuler.Count("keys"), 1);
 }
 
 // A selected sound window's marker moved in the world moves its item, in

@@ -115,7 +115,8 @@ public:
     const YRct& GetRangeBar() const { return m_xRangeBar; }
     int32_t GetStartFrame() const { return m_iStart; }
     int32_t GetEndFrame() const { return m_iEnd; }
-    int32_t GetLowestFrame() const { return m_iLowest; }
+    // 0 once edit mode is off.
+    int32_t GetLowestFrame() const { return IsKeyEdit() ? m_iLowest : 0; }
     float GetPixelsPerFrame() const { return m_fPixels; }
     CSeqRulerField* GetField(bool p_bEnd) const;
 
@@ -138,6 +139,7 @@ private:
     void PauseSequence();
     std::vector<int32_t> KeyFrames() const;
     void RemoveOtherKeyAt(int32_t p_iKind, int32_t p_iFrame);
+    bool EntriesStale() const;
     void DropStaleEntries();
 
     void OnMouseDown(const YPnt& p_krPos, bool p_bCopy);
