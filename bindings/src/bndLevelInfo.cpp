@@ -103,8 +103,7 @@ void ZslNative_CEffectMaterialMgr_DoEffect_2(ZEM::CObjBase* p_pxObject)
     }
 }
 
-void ZslNative_CEffectMaterialMgr_DoEffect_3(ZEM::CObjBase* p_pxObject, ZEM::CObjBase* p_pxTarget,
-                                             const Vec3& p_krvPos)
+void ZslNative_CEffectMaterialMgr_DoEffect_3(ZEM::CObjBase* p_pxObject, ZEM::CObjBase* p_pxTarget, const Vec3& p_krvPos)
 {
     CObj* pxObj = EffectObj(p_pxObject, "DoEffect");
     cln::CEffectMaterialMgr* pxMgr = pxObj != nullptr ? MaterialMgr("DoEffect") : nullptr;

@@ -49,8 +49,7 @@ ZEM::CGfxMgrBase* ZslNative_CClientWrap_GetGfxMgr()
 }
 
 // ---- CForestClnMgr ----
-cln::CForestClnMgr::CForestObjInfo* ZslNative_CForestClnMgr_GetObjInfo(cln::CForestClnMgr* p_pxSelf,
-                                                                      int32_t p_iIndex)
+cln::CForestClnMgr::CForestObjInfo* ZslNative_CForestClnMgr_GetObjInfo(cln::CForestClnMgr* p_pxSelf, int32_t p_iIndex)
 {
     return p_pxSelf->GetObjInfo(p_iIndex);
 }

@@ -82,6 +82,31 @@ public:
     std::vector<std::string> m_vsPlayed;
 };
 
+// The mode's script system for effects: every class but "CNone" makes an
+// effect object carrying the given script object.
+class StateEffectScripts final : public cln::IEffectScripts
+{
+public:
+    CEffectObj* CreateInstance(const YStr& p_krClass) override
+    {
+        if (p_krClass == YStr("CNone")) {
+            return nullptr;
+        }
+        auto* pxEffect = new CEffectObj();
+        pxEffect->SetScriptInstance(m_pxScriptObject, this);
+        return pxEffect;
+    }
+    void EndCall(CEffectObj&) override {}
+    void DeleteInstance(CEffectObj& p_rxEffect) override
+    {
+        p_rxEffect.SetScriptInstance(nullptr, nullptr);
+        p_rxEffect.Destroy();
+    }
+    void BindDieTimer(CEffectObj&, CTimerObj&) override {}
+
+    CClassInstance* m_pxScriptObject = nullptr;
+};
+
 // The object services with a data root, for the material table.
 class StateObjServices final : public objtest::ObjServices
 {
@@ -144,6 +169,7 @@ protected:
         m_pxGone = new objtest::TestObj(objtest::TypeCode("UNIT"), 2);
         m_pxGone->SetGuid(objtest::MakeObjGuid(5));
         m_xObjMgr.AddObj(m_pxGone);
+        m_xEffects.SetScripts(&m_xEffectScripts);
     }
     ~BndWorldStateTest() override
     {
@@ -175,6 +201,7 @@ protected:
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
     StateLevelHost m_xLevelHost;
     StateSound m_xSound;
+    StateEffectScripts m_xEffectScripts;
     StateObjServices m_xObjServices;
     CObjMgr m_xObjMgr{m_xObjServices};
     cln::CEffectMgr m_xEffects{m_xObjMgr, m_xObjServices, m_xSound, false};
@@ -220,12 +247,11 @@ TEST_F(BndWorldStateTest, ForestTypesAndTheirInfoRecords)
 TEST_F(BndWorldStateTest, ForestFilesStayInsideTheirFolders)
 {
     tltest::CLogCapture xLog;
-    BndRunCases("",
-                {
-                    {"B(CClientWrap.GetForestMgr().LoadForestConfig(\"..\\\\x\"));"
-                     " B(CClientWrap.GetForestMgr().SaveForestConfig(\"..\\\\x\"));",
-                     "f f ", 0},
-                });
+    BndRunCases("", {
+                        {"B(CClientWrap.GetForestMgr().LoadForestConfig(\"..\\\\x\"));"
+                         " B(CClientWrap.GetForestMgr().SaveForestConfig(\"..\\\\x\"));",
+                         "f f ", 0},
+                    });
     // The game writes below the scripts' writable roots only.
     const std::string ksUser = (m_xData / "user").generic_string();
     BndRunCases("", {{("B(CClientWrap.GetForestMgr().SaveForestConfig(\"" + ksUser +
@@ -248,19 +274,18 @@ TEST_F(BndWorldStateTest, PlayerColoursOfTheLevelInformation)
     ZEM::CColorMap& rxColors = m_xMode.GetClientLevelInfo().GetColorMap();
     ASSERT_TRUE(rxColors.Set(7, 11));
     ASSERT_TRUE(rxColors.Set(0, 3));
-    BndRunCases("",
-                {
-                    {"BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(8));"
-                     " BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(7));"
-                     " BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(-1));"
-                     " BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(2147483647));",
-                     "-1 11 -1 -1 ", 0},
-                    // Outside the slots colour 0, not the table's fallback.
-                    {"BndByte.Out(CClientWrap.GetClient().GetLevelInfo().GetPlayerColor(0).ToString() + \"|\");"
-                     " BndByte.Out(CClientWrap.GetClient().GetLevelInfo().GetPlayerColor(8).ToString() + \"|\");"
-                     " BndByte.Out(CClientWrap.GetClient().GetLevelInfo().GetPlayerColor(-1).ToString());",
-                     "0 0 3 255|0 0 0 0|0 0 0 0", 0},
-                });
+    BndRunCases("", {
+                        {"BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(8));"
+                         " BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(7));"
+                         " BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(-1));"
+                         " BndByte.OutInt(CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(2147483647));",
+                         "-1 11 -1 -1 ", 0},
+                        // Outside the slots colour 0, not the table's fallback.
+                        {"BndByte.Out(CClientWrap.GetClient().GetLevelInfo().GetPlayerColor(0).ToString() + \"|\");"
+                         " BndByte.Out(CClientWrap.GetClient().GetLevelInfo().GetPlayerColor(8).ToString() + \"|\");"
+                         " BndByte.Out(CClientWrap.GetClient().GetLevelInfo().GetPlayerColor(-1).ToString());",
+                         "0 0 3 255|0 0 0 0|0 0 0 0", 0},
+                    });
 }
 
 TEST_F(BndWorldStateTest, PreviewBitmapsOfSidesOutsideTheBoundAreNull)
@@ -286,16 +311,15 @@ TEST_F(BndWorldStateTest, PreviewBitmapsOfSidesOutsideTheBoundAreNull)
 TEST_F(BndWorldStateTest, AnIllegalOpinionLeavesTheRelation)
 {
     tltest::CLogCapture xLog;
-    BndRunCases("",
-                {
-                    {"CClientWrap.GetDiplomacyMgr().SetMyOpinion(3, 2);"
-                     " BndByte.OutInt(CClientWrap.GetDiplomacyMgr().GetMyOpinion(3));",
-                     "2 ", 0},
-                    {"CClientWrap.GetDiplomacyMgr().SetMyOpinion(3, 7);"
-                     " BndByte.OutInt(CClientWrap.GetDiplomacyMgr().GetMyOpinion(3));"
-                     " BndByte.OutInt(CClientWrap.GetDiplomacyMgr().GetTheirOpinion(3));",
-                     "2 1 ", 0},
-                });
+    BndRunCases("", {
+                        {"CClientWrap.GetDiplomacyMgr().SetMyOpinion(3, 2);"
+                         " BndByte.OutInt(CClientWrap.GetDiplomacyMgr().GetMyOpinion(3));",
+                         "2 ", 0},
+                        {"CClientWrap.GetDiplomacyMgr().SetMyOpinion(3, 7);"
+                         " BndByte.OutInt(CClientWrap.GetDiplomacyMgr().GetMyOpinion(3));"
+                         " BndByte.OutInt(CClientWrap.GetDiplomacyMgr().GetTheirOpinion(3));",
+                         "2 1 ", 0},
+                    });
     EXPECT_TRUE(xLog.Has("SetMyOpinion: illegal relation: 7"));
 }
 
@@ -323,16 +347,17 @@ TEST_F(BndWorldStateTest, MaterialEffectsPlayForLiveObjectsOnly)
         EXPECT_EQ(LastError(), kiVMErrInvalidPointer) << iSlot;
     }
     EXPECT_EQ(m_xSound.m_vsPlayed.size(), 1u);
-    const SBndRun xRun = BndSharedRun("        BndByte.Out(CEffectMaterialMgr.GetEffectSFX(\"Arrow\", \"Ground\") + \"|\""
-                                      " + CEffectMaterialMgr.GetEffectGFX(\"Arrow\", \"Ground\"));\n");
+    const SBndRun xRun =
+        BndSharedRun("        BndByte.Out(CEffectMaterialMgr.GetEffectSFX(\"Arrow\", \"Ground\") + \"|\""
+                     " + CEffectMaterialMgr.GetEffectGFX(\"Arrow\", \"Ground\"));\n");
     EXPECT_EQ(xRun.m_sPrinted, "Thud|");
 }
 
 TEST_F(BndWorldStateTest, AnObjectWithoutInventoryHasNone)
 {
-    const SBndRun xRun = BndSharedRunWithBool("        var CClntHndl xU; xU = " +
-                                              std::to_string(m_pxUnit->GetHandle().AsInt()) +
-                                              ";\n        B(xU.GetObj()^.GetInventory() == null);\n");
+    const SBndRun xRun =
+        BndSharedRunWithBool("        var CClntHndl xU; xU = " + std::to_string(m_pxUnit->GetHandle().AsInt()) +
+                             ";\n        B(xU.GetObj()^.GetInventory() == null);\n");
     EXPECT_EQ(xRun.m_sPrinted, "t ");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
 }
@@ -402,6 +427,49 @@ TEST_F(BndWorldStateTest, TheSceneryObjectsDestructorEmptiesTheGrid)
     EXPECT_FALSE(xIdi.GetRenderFlag());
     EXPECT_TRUE(TryCall("CIdiObjMgrClient", pxWrapper.get(), 1, {}));
     EXPECT_EQ(xIdi.GetNumRecords(), 0);
+}
+
+// An effect class implemented in script is handed out as its script
+// object; one without gives a plain effect wrapper, which dies with the
+// object.
+TEST_F(BndWorldStateTest, SimpleEffectsAreTheirScriptObjects)
+{
+    CInstString xScriptObject(&m_rxProcess, YStr("spark"));
+    m_xEffectScripts.m_pxScriptObject = &xScriptObject;
+    CInstString xClass(&m_rxProcess, YStr("CSpark"));
+    const auto pxOwner = RefTo("CObj", m_pxUnit);
+    CClassInstance* pxShown =
+        PointerFromCell<CClassInstance>(Call("CEffect", nullptr, 160, {Cell(pxOwner), CellFromPointer(&xClass)}));
+    ASSERT_NE(pxShown, nullptr);
+    EXPECT_EQ(pxShown->GetReferenced(), &xScriptObject);
+    CInstString xNone(&m_rxProcess, YStr("CNone"));
+    EXPECT_EQ(Call("CEffect", nullptr, 160, {Cell(pxOwner), CellFromPointer(&xNone)}), 0u);
+
+    m_xEffectScripts.m_pxScriptObject = nullptr;
+    CClassInstance* pxPlain =
+        PointerFromCell<CClassInstance>(Call("CEffect", nullptr, 160, {0, CellFromPointer(&xClass)}));
+    ASSERT_NE(pxPlain, nullptr);
+    auto* pxEffect = static_cast<CEffectObj*>(pxPlain->GetNativePtr());
+    ASSERT_NE(pxEffect, nullptr);
+    EXPECT_EQ(pxEffect->GetType(), CEffectObj::kdwTypeEffect);
+    // Values that are not finite leave the effect as it was.
+    Call("CEffect", pxPlain, 166, {CellFromFloat(2.0f)});
+    for (float fBad : {std::nanf(""), INFINITY}) {
+        Call("CEffect", pxPlain, 166, {CellFromFloat(fBad)});
+        CInstVec3 xPos(&m_rxProcess, Vec3(fBad, 1.0f, 1.0f));
+        Call("CEffect", pxPlain, 150, {CellFromPointer(&xPos)});
+    }
+    EXPECT_EQ(pxEffect->GetDieInterval(), 2.0f);
+    EXPECT_TRUE(std::isfinite(pxEffect->GetPos().x));
+    CInstVec3 xPos(&m_rxProcess, Vec3(7.0f, 8.0f, 9.0f));
+    Call("CEffect", pxPlain, 150, {CellFromPointer(&xPos)});
+    EXPECT_EQ(pxEffect->GetPos().x, 7.0f);
+    // Destroyed and deleted: the kept wrapper reports error 4.
+    Call("CEffect", pxPlain, 161, {});
+    m_xObjMgr.Update();
+    ClearError();
+    Call("CEffect", pxPlain, 166, {CellFromFloat(3.0f)});
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
 }
 
 }  // namespace
