@@ -69,7 +69,8 @@ void ZslNative_CEffect_AddEffect(ZEM::CObjBase* p_pxOwner, const CBndEffectInfo&
 
 void ZslNative_CEffect_AddEffect_2(const Vec3& p_krsPos, const Quat& p_krqRot, const CBndEffectInfo& p_kxrEffectInfo)
 {
-    if (!EffectFinite("AddEffect", {p_krsPos.x, p_krsPos.y, p_krsPos.z, p_krqRot.x, p_krqRot.y, p_krqRot.z, p_krqRot.w})) {
+    if (!EffectFinite("AddEffect",
+                      {p_krsPos.x, p_krsPos.y, p_krsPos.z, p_krqRot.x, p_krqRot.y, p_krqRot.z, p_krqRot.w})) {
         return;
     }
     if (cln::CEffectMgr* pxEffects = Effects("AddEffect")) {
