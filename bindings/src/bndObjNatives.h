@@ -4,6 +4,7 @@
 #include "clnObjects/clnGhost.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
+#include "clnWorld/clnEffectObj.h"
 #include "zem/zemObjBase.h"
 #include "zsl/zslBindCall.h"
 
@@ -13,6 +14,20 @@ template <>
 struct CZslNativeLife<CGhost>
 {
     static CClassInstance::CLifePtr Of(const CGhost* p_pkGhost) { return p_pkGhost->GetScriptLife(); }
+};
+
+// An effect dies with the object manager's deletion; one that carries a
+// script object is handed out as that object.
+template <>
+struct CZslNativeLife<CEffectObj>
+{
+    static CClassInstance::CLifePtr Of(const CEffectObj* p_pkEffect) { return p_pkEffect->GetScriptLife(); }
+};
+
+template <>
+struct CZslScriptObjectOf<CEffectObj>
+{
+    static CClassInstance* Of(const CEffectObj* p_pkEffect) { return p_pkEffect->GetScriptInstance(); }
 };
 
 namespace bnd {

@@ -292,7 +292,7 @@ TEST_F(BndClientBatch, ClassesWithoutAConstructorAreNotMadeByScripts)
 
 TEST_F(BndClientBatch, ClassesNotBoundYetAreAbsentForTheToolkit)
 {
-    EXPECT_FALSE(Desc("CForestClnMgr")->IsBound());
+    EXPECT_FALSE(Desc("CItemPropView")->IsBound());
     EXPECT_TRUE(Desc("CObjMgr")->IsBound());
     EXPECT_TRUE(Desc("CClientWrap")->IsBound());
     EXPECT_TRUE(Desc("CObjList")->IsBound());

@@ -53,6 +53,11 @@ class CGameInst
         CClientWrap.LogInfo("S", "building " + CGameWrap.GetClient().m_hCurUntileBldg.AsInt().ToString());
         B("same mode", CGameWrap.GetClient().GetPlayerSlotID() == CClientWrap.GetClient().GetPlayerSlotID());
     endproc
+    export static proc void Preview()
+        CClientWrap.LogInfo("S", CGameWrap.GetClient().GetLevelPreview().GetPlayerColorID(2).ToString());
+        CClientWrap.LogInfo("S", CGameWrap.GetClient().GetGame().GetLevelPreview().GetPlayerColorID(8).ToString());
+        B("own", CGameWrap.GetClient().GetLevelPreview().GetPlayerColorID(2) == CClientWrap.GetClient().GetLevelInfo().GetPlayerColorID(2));
+    endproc
     export static proc void Attribs()
         CGameWrap.GetClient().GetGame().SetAttrib("Flag", true);
         CGameWrap.GetClient().GetGame().SetAttrib("Off", false);
@@ -163,6 +168,14 @@ TEST_F(BndGameClient, GetClientIsTheRunningGameModeWithItsOwnMembers)
     // Outside 0..15 the slot is not valid.
     m_xMode.SetLocalPlayerSlot(16);
     EXPECT_EQ(Run("Client")[1], "slot 0");
+}
+
+// The game's preview is a client level information of its own, apart from
+// the mode's.
+TEST_F(BndGameClient, TheLevelPreviewIsTheGamesClientLevelInformation)
+{
+    ASSERT_TRUE(m_xMode.GetGame().GetLevelInfo().GetColorMap().Set(2, 6));
+    EXPECT_EQ(Run("Preview"), (GameLines{"6", "-1", "own 0"}));
 }
 
 TEST_F(BndGameClient, SetAttribWritesBoolsAsOneOrZeroAndIntsAsDecimalText)

@@ -4,6 +4,7 @@
 #include "BndSharedRig.h"
 #include "ClnOverlayTestSupport.h"
 #include "bindings/bndBatches.h"
+#include "bndQueryNatives.h"
 #include "clnObjects/clnGhost.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "bndQueryNatives.h"

@@ -24,7 +24,7 @@ constexpr int16_t kiGameObjSpeedReset = 73;
 }  // namespace
 
 CGame::CGame(CGameInst& p_rxMode, CClientConMgr* p_pxConMgr)
-    : m_pxLevelInfo(std::make_unique<ZEM::CLevelInfo>()),
+    : m_pxLevelInfo(std::make_unique<cln::CLevelInfoClient>(nullptr, 0)),
       m_xTechTreeWatch(*this),
       m_rxMode(p_rxMode),
       m_pxConMgr(p_pxConMgr)

@@ -26,10 +26,10 @@ CGame* ZslNative_CGameClient_GetGame(CClient* p_pxSelf)
     return pxMode != nullptr ? &pxMode->GetGame() : nullptr;
 }
 
-ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CClient* p_pxSelf)
+cln::CLevelInfoClient* ZslNative_CGameClient_GetLevelPreview(CClient* p_pxSelf)
 {
     CGameInst* pxMode = GameModeOf(p_pxSelf);
-    return pxMode != nullptr ? &pxMode->GetGame().GetLevelInfo() : nullptr;
+    return pxMode != nullptr ? &pxMode->GetGame().GetLevelPreview() : nullptr;
 }
 
 bool ZslNative_CGameClient_HasValidPlayerSlot(CClient* p_pxSelf)
@@ -52,9 +52,9 @@ void ZslNative_CGameClient_SetShowRegions(CClient* p_pxSelf, bool p_bVal)
     }
 }
 
-ZEM::CLevelInfo* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf)
+cln::CLevelInfoClient* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf)
 {
-    return &p_pxSelf->GetLevelInfo();
+    return &p_pxSelf->GetLevelPreview();
 }
 
 void ZslNative_CGame_SetAttrib(CGame* p_pxSelf, const YStr& p_ksrName, const YStr& p_ksrValue)

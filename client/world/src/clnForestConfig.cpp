@@ -81,9 +81,11 @@ void CForestClnMgr::ReadConfig(const CPropDB& p_krDB)
 bool CForestClnMgr::SaveForestConfig(const YStr& p_krsFilename) const
 {
     YStr sPath;
-    if (!ConfigPath(p_krsFilename, "SaveForestConfig", sPath)) {
-        return false;
-    }
+    return ConfigPath(p_krsFilename, "SaveForestConfig", sPath) && SaveForestConfigTo(sPath);
+}
+
+bool CForestClnMgr::SaveForestConfigTo(const YStr& p_krsPath) const
+{
     CPropDB xDB;
     for (int32_t i = 0; i < SForestClassTable::kiTrees; ++i) {
         const CForestObjInfo& krInfo = m_axTrees[i];
@@ -98,7 +100,7 @@ bool CForestClnMgr::SaveForestConfig(const YStr& p_krsFilename) const
         xDB.SetValueS(ForestKey("Deco", i, "Standard").c_str(), m_axDecos[i].m_sStandard);
         xDB.SetValueS(ForestKey("Deco", i, "Size").c_str(), ForestSizeText(m_axDecos[i].m_vSize));
     }
-    return xDB.Save(sPath.c_str()).IsOk();
+    return xDB.Save(p_krsPath.c_str()).IsOk();
 }
 
 void CForestClnMgr::UpdateObjInfos()

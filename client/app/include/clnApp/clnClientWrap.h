@@ -27,6 +27,10 @@ class CProfilerHook;
 namespace cln {
 
 class CSkyMgr;
+class CDiplomacyClnMgr;
+class CEffectMgr;
+class CForestClnMgr;
+class CGfxMgr;
 class CCardBitmapMgr;
 class CUserProfileList;
 class IUIMgrScripts;
@@ -89,6 +93,11 @@ public:
     // The game statistics the application holds.
     virtual CStatisticMgrClient* GetStatisticMgr() { return nullptr; }
     virtual CSkyMgr* GetSkyMgr() { return nullptr; }
+    // The world managers scripts reach through the class.
+    virtual CDiplomacyClnMgr* GetScriptDiplomacyMgr() { return nullptr; }
+    virtual CForestClnMgr* GetScriptForestMgr() { return nullptr; }
+    virtual CGfxMgr* GetScriptGfxMgr() { return nullptr; }
+    virtual CEffectMgr* GetScriptEffects() { return nullptr; }
     // The UI manager and the card-bitmap composer as scripts reach them.
     virtual IUIMgrScripts* GetScriptUIMgr() { return nullptr; }
     virtual CCardBitmapMgr* GetScriptCardBitmaps() { return nullptr; }

@@ -7,6 +7,7 @@
 #include "yem/yMsgBlock.h"
 #include "zem/zemAttribKeyMgr.h"
 #include "zem/zemGameAttribs.h"
+#include "clnApp/clnLevelInfoClient.h"
 #include "zem/zemLevelInfo.h"
 
 #include <cstdint>
@@ -49,6 +50,9 @@ public:
     int32_t GetPauseCount() const { return m_iPauseCount; }
     ZEM::CLevelInfo& GetLevelInfo() { return *m_pxLevelInfo; }
     const ZEM::CLevelInfo& GetLevelInfo() const { return *m_pxLevelInfo; }
+    // The same record as the scripts' preview: a client level information
+    // without a mode, so it never uploads.
+    cln::CLevelInfoClient& GetLevelPreview() { return *m_pxLevelInfo; }
     ZEM::CGameAttribs& GetAttribs() { return m_xAttribs; }
     Vesk::CTechTreeDef& GetGlobalTechTreeDef() { return m_xTechTreeDef; }
     bool IsTechTreeChanged() const { return m_bTechTreeChanged; }
@@ -69,7 +73,7 @@ private:
     void SendPlayerCmd(int16_t p_iCmd);
     void Send(const CEvtPointer& p_krMsg, int16_t p_iCmd);
 
-    std::unique_ptr<ZEM::CLevelInfo> m_pxLevelInfo;
+    std::unique_ptr<cln::CLevelInfoClient> m_pxLevelInfo;
     ZEM::CTypedFixKeyMgr m_xKeyMgr;
     ZEM::CGameAttribs m_xAttribs;
     CGameTechTreeWatch m_xTechTreeWatch;

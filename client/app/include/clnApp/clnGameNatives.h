@@ -4,6 +4,7 @@
 // the binding generator calls. "CGameWrap" acts on the current game mode
 // and the application host (clnGameWrapHost.h); without them each native
 // does nothing and answers a neutral value.
+#include "clnApp/clnLevelInfoClient.h"
 #include "clnObjects/clnClntHndl.h"
 #include "veskLogic/veskTechTree.h"
 #include "yem/yStr.h"
@@ -55,12 +56,12 @@ void ZslNative_CGameWrap_GameSpeedSet(float p_fSpeed);
 // null or false.
 CPlayer* ZslNative_CGameClient_GetPlayer(CClient* p_pxSelf);
 CGame* ZslNative_CGameClient_GetGame(CClient* p_pxSelf);
-ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CClient* p_pxSelf);
+cln::CLevelInfoClient* ZslNative_CGameClient_GetLevelPreview(CClient* p_pxSelf);
 bool ZslNative_CGameClient_HasValidPlayerSlot(CClient* p_pxSelf);
 bool ZslNative_CGameClient_GetShowRegions(CClient* p_pxSelf);
 void ZslNative_CGameClient_SetShowRegions(CClient* p_pxSelf, bool p_bVal);
 
-ZEM::CLevelInfo* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf);
+cln::CLevelInfoClient* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf);
 void ZslNative_CGame_SetAttrib(CGame* p_pxSelf, const YStr& p_ksrName, const YStr& p_ksrValue);
 void ZslNative_CGame_SetAttrib_2(CGame* p_pxSelf, const YStr& p_ksrName, bool p_bValue);
 void ZslNative_CGame_SetAttrib_3(CGame* p_pxSelf, const YStr& p_ksrName, int32_t p_iValue);

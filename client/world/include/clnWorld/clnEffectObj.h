@@ -72,6 +72,8 @@ public:
     void SetDieTimer(CTimeMgr* p_pxTimeMgr, int32_t p_iTimer);
     CClntHndl GetEffectOwner() const { return m_xOwner; }
     void SetEffectOwner(CClntHndl p_xOwner) { m_xOwner = p_xOwner; }
+    // Scripts read and write it as a member.
+    CClntHndl& EffectOwner() { return m_xOwner; }
     const TParams& GetParams() const { return m_axParams; }
     void SetParams(const TParams& p_krParams) { m_axParams = p_krParams; }
 

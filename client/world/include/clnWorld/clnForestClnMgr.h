@@ -107,6 +107,8 @@ public:
     // Names below the data root's "/Data/Base/"; a refused name is false.
     bool LoadForestConfig(const YStr& p_krsFilename);
     bool SaveForestConfig(const YStr& p_krsFilename) const;
+    // To a path the caller has already confined.
+    bool SaveForestConfigTo(const YStr& p_krsPath) const;
     // Kept for the scripts; the engine's renderer has no such switch yet.
     void TemporaryEnableRendering(bool p_bEnable) { m_bTempRendering = p_bEnable; }
     void UpdateObjInfos();

@@ -255,6 +255,10 @@ public:
     void StartMouseWrap() override { m_xMouse.StartWrap(); }
     CUTCmdSender* GetUTCmdSender() override { return m_xRouter.GetUTCmdSender(); }
     cln::CSkyMgr* GetSkyMgr() override { return m_pxSky.get(); }
+    cln::CDiplomacyClnMgr* GetScriptDiplomacyMgr() override { return &m_xDiplomacy; }
+    cln::CForestClnMgr* GetScriptForestMgr() override { return &m_xForest; }
+    cln::CGfxMgr* GetScriptGfxMgr() override { return &m_xObjMgr.GetGfxMgr(); }
+    cln::CEffectMgr* GetScriptEffects() override { return m_pxEffects.get(); }
     cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUIMgr; }
     cln::CCardBitmapMgr* GetScriptCardBitmaps() override { return &m_xCardBitmaps; }
     // Between window and full screen (Alt+Enter, scripts).
