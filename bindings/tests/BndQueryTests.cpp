@@ -7,7 +7,6 @@
 #include "bndQueryNatives.h"
 #include "clnObjects/clnGhost.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
-#include "bndQueryNatives.h"
 #include "clnObjQuery.h"
 #include "clnWallMapCln.h"
 #include "zemWallMap.h"
