@@ -21,6 +21,7 @@ class CVeskConfig;
 
 namespace ZEM {
 class CGameAttribs;
+class CGfxMgrBase;
 class CProfilerHook;
 }  // namespace ZEM
 
@@ -30,6 +31,8 @@ class CSkyMgr;
 class CCardBitmapMgr;
 class CUserProfileList;
 class IUIMgrScripts;
+class ICameraHost;
+class ICameraAnimData;
 
 // The state only the script class writes, held by the application: the
 // renderer reads the flags.
@@ -92,6 +95,11 @@ public:
     // The UI manager and the card-bitmap composer as scripts reach them.
     virtual IUIMgrScripts* GetScriptUIMgr() { return nullptr; }
     virtual CCardBitmapMgr* GetScriptCardBitmaps() { return nullptr; }
+    // What script-made camera controllers reach of the application.
+    virtual ICameraHost* GetCameraHost() { return nullptr; }
+    // The graphic sets and the animation data that camera animations play.
+    virtual const ZEM::CGfxMgrBase* GetCameraAnimGfx() { return nullptr; }
+    virtual ICameraAnimData* GetCameraAnimData() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.

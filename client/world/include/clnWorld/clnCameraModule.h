@@ -7,6 +7,7 @@
 #include "veskCore/veskCurve.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zsl/zslScriptLife.h"
 
 #include <array>
 #include <cstdint>
@@ -73,6 +74,8 @@ public:
     void SetParent(CCameraControllerBase* p_pxParent);
     CCameraControllerBase* GetParent() const { return m_pxParent; }
     const YStr& GetModuleName() const { return m_sModuleName; }
+    // The name as scripts' member holder shows it.
+    YStr& ModuleNameField() { return m_sModuleName; }
 
     // ---- the camera operations ----
     void UpdateFromCamera(const CCamera* p_pkCamera);
@@ -114,6 +117,8 @@ public:
     Vec3 m_vDirX{1.0f, 0.0f, 0.0f};
     Vec3 m_vDirY{0.0f, 1.0f, 0.0f};
     Vec3 m_vDirZ{0.0f, 0.0f, 1.0f};
+    // Ends the script wrappers that still show the module.
+    CZslScriptLife m_xScriptLife;
 
 protected:
     void ClearInput();
