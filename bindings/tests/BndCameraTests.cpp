@@ -16,14 +16,19 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
 #include "zsl/zslTypeMgr.h"
+#include "zsl/zslBindCall.h"
 #include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -186,4 +191,175 @@ TEST_F(BndCameraCtl, ReferencesIntoAModuleMoveIt)
     )");
     ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xRun.m_sPrinted, "t t t ");
+}
+
+TEST_F(BndCameraCtl, TheShortTargetFormMovesLikeTheLongOneWithoutImmediate)
+{
+    const SBndRun xRun = Run(R"(
+        var vec3 vP = {10.0, 0.0, 0.0};
+        var ^CCamera pxCamA = new CCamera(); var ^CCamera pxCamB = new CCamera(); var ^CCamera pxCamC = new CCamera();
+        var ^CCameraControllerBase pxA = new CCameraControllerBase(); pxA.SetCamera(pxCamA);
+        var ^CCameraControllerBase pxB = new CCameraControllerBase(); pxB.SetCamera(pxCamB);
+        var ^CCameraControllerBase pxC = new CCameraControllerBase(); pxC.SetCamera(pxCamC);
+        pxA.SetCameraTarget(vP);
+        pxB.SetCameraTarget(vP, false);
+        pxC.SetCameraTarget(vP, true);
+        B(pxCamA.GetEye().GetX() == 0.0);
+        B(pxCamC.GetEye().GetX() == 9.0);
+        pxA.HandleMsg(CInputController.MT_Tick, 0b, 0, 0, 0);
+        pxB.HandleMsg(CInputController.MT_Tick, 0b, 0, 0, 0);
+        B(pxCamA.GetEye().GetX() > 0.0);
+        B(pxCamA.GetEye().GetX() == pxCamB.GetEye().GetX());
+        B(pxA.GetCamera() == pxCamA);
+        delete pxA; delete pxB; delete pxC; delete pxCamA; delete pxCamB; delete pxCamC;
+    )");
+    ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "t t t t t ");
+}
+
+TEST_F(BndCameraCtl, TheTwoArgumentAnimationSetUpUsesAZeroOffset)
+{
+    const SBndRun xRun = Run(R"(
+        var CCameraAnim xA; var CCamera xCam; var vec3 vZero = {0.0, 0.0, 0.0};
+        B(xA.Initialized());
+        B(xA.Init("crane", "walk"));
+        B(xA.Init("crane", "fly"));
+        B(xA.Initialized());
+        B(xA.SetUpCamera(xCam, 2.0));
+        B(xCam.GetEye().GetX() == 2.0);
+        B(xA.SetUpCamera(xCam, 2.0, vZero));
+        xA.Clear();
+        B(xA.Initialized());
+        B(xA.SetUpCamera(xCam, 2.0));
+    )");
+    ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "f f t t t t t f f ");
+    ASSERT_EQ(m_xHost.m_xAnim.m_vsCalls.size(), 2u);
+    EXPECT_EQ(m_xHost.m_xAnim.m_vsCalls[0], m_xHost.m_xAnim.m_vsCalls[1]);
+}
+
+TEST_F(BndCameraCtl, AKeptModuleWrapperFailsOnceTheControllerFreedIt)
+{
+    const SBndRun xRun = Run(R"(
+        var ^CCameraControllerBase pxC = new CCameraControllerBase();
+        var ^CRecMod pxM = new CRecMod();
+        B(pxC.AddControllerModule(pxM));
+        B(pxC.AddControllerModule(pxM));
+        B(pxC.SwitchToModule("Rec"));
+        var ^CCameraControllerModule pxK = pxC.GetCurrentModule();
+        delete pxC;
+        BndByte.Out("freed ");
+        pxK.GetLastX();
+    )");
+    EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
+    EXPECT_EQ(xRun.m_sPrinted, "t f t freed ");
+}
+
+namespace {
+
+VMCell RealCell(float p_fValue)
+{
+    VMCell iCell = 0;
+    std::memcpy(&iCell, &p_fValue, sizeof p_fValue);
+    return iCell;
+}
+
+float CellReal(VMCell p_iCell)
+{
+    float fValue = 0.0f;
+    std::memcpy(&fValue, &p_iCell, sizeof fValue);
+    return fValue;
+}
+
+// Calls straight into the controller's dispatchers.
+class BndCameraDispatch : public ::testing::Test
+{
+protected:
+    BndCameraDispatch()
+        : m_xDir("bnd-camera-dispatch"),
+          m_xHost(m_xDir.Path()),
+          m_rxProcess((m_xSystem.CreateProcess(cln::kiClientLibFlags), *m_xSystem.GetProcess()))
+    {
+        cln::CClientWrap::SetHost(&m_xHost);
+    }
+    ~BndCameraDispatch() override { cln::CClientWrap::SetHost(nullptr); }
+    void SetUp() override { ASSERT_TRUE(bnd::RegisterClassBatches(m_rxProcess, cln::EScriptRun::Game)); }
+
+    CClassDesc* Desc() { return m_rxProcess.GetTypeMgr().GetClassDesc(TypeId()); }
+    int32_t TypeId() { return m_rxProcess.GetTypeMgr().FindTypeByName(YStr("CCameraControllerBase")); }
+    // The slot with a result cell and the arguments (first on top); the
+    // static dispatcher for a null instance. Reports whether the stack
+    // came back to where it was.
+    bool Call(CClassInstance* p_pxSelf, int32_t p_iSlot, std::initializer_list<VMCell> p_xArgs, VMCell* po_piResult)
+    {
+        CVMContext& rxCtx = m_rxProcess.GetDefCtx();
+        const int32_t iTop = rxCtx.m_xStack.GetTop();
+        rxCtx.m_xStack.PushDW(0);
+        for (auto it = std::rbegin(p_xArgs); it != std::rend(p_xArgs); ++it) {
+            rxCtx.m_xStack.PushDW(*it);
+        }
+        const bool bOk = p_pxSelf != nullptr ? p_pxSelf->CallMethod(p_iSlot, &rxCtx) : Desc()->CallStatic(p_iSlot, &rxCtx);
+        *po_piResult = rxCtx.m_xStack.GetAt(iTop);
+        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+        return bOk;
+    }
+
+    tltest::CTempDir m_xDir;
+    CameraHost m_xHost;
+    CBndKeepRunning m_xKeep;
+    CZSLSystem m_xSystem;
+    CZSLProcess& m_rxProcess;
+    tltest::CLogCapture m_xLog;
+};
+
+constexpr int32_t kiGetMousePanSpeed = 27;
+constexpr int32_t kiGetTransitionSpeed = 32;
+constexpr int32_t kiSetMousePanSpeed = 52;
+constexpr int32_t kiSetTransitionSpeed = 55;
+
+}  // namespace
+
+TEST_F(BndCameraDispatch, ThePanSpeedIsClampedAndWrittenOnlyOnAChange)
+{
+    VMCell iResult = 0;
+    ASSERT_TRUE(Call(nullptr, kiSetMousePanSpeed, {RealCell(5000.0f)}, &iResult));
+    EXPECT_FLOAT_EQ(m_xHost.m_xConfig.GetF("Client/Mouse/PanSpeed", 0.0f), 1000.0f);
+    // The read takes no argument cell: only the result cell is there.
+    ASSERT_TRUE(Call(nullptr, kiGetMousePanSpeed, {}, &iResult));
+    EXPECT_FLOAT_EQ(CellReal(iResult), 1000.0f);
+    m_xHost.m_xConfig.SetF("Client/Mouse/PanSpeed", 7.0f);
+    ASSERT_TRUE(Call(nullptr, kiSetMousePanSpeed, {RealCell(5000.0f)}, &iResult));
+    ASSERT_TRUE(Call(nullptr, kiSetMousePanSpeed, {RealCell(std::numeric_limits<float>::quiet_NaN())}, &iResult));
+    ASSERT_TRUE(Call(nullptr, kiSetMousePanSpeed, {RealCell(std::numeric_limits<float>::infinity())}, &iResult));
+    EXPECT_FLOAT_EQ(m_xHost.m_xConfig.GetF("Client/Mouse/PanSpeed", 0.0f), 7.0f);
+    ASSERT_TRUE(Call(nullptr, kiGetMousePanSpeed, {}, &iResult));
+    EXPECT_FLOAT_EQ(CellReal(iResult), 1000.0f);
+    EXPECT_TRUE(tltest::CLogCapture::Has("mouse pan speed is not a finite value"));
+    cln::CCameraControllerBase::SetMousePanSpeed(1.0f, nullptr);
+}
+
+TEST_F(BndCameraDispatch, TheTransitionSpeedIsClampedAndKeptForNonFiniteValues)
+{
+    cln::CCameraControllerBase xCtl;
+    std::unique_ptr<CClassInstance> pxSelf(ZslNewReferenceWrapper(&m_rxProcess, TypeId(), &xCtl));
+    ASSERT_NE(pxSelf, nullptr);
+    struct SCase
+    {
+        float m_fValue, m_fStored;
+    };
+    const SCase axCases[] = {{0.0f, 0.01f},
+                             {5.0f, 1.0f},
+                             {0.5f, 0.5f},
+                             {std::numeric_limits<float>::quiet_NaN(), 0.5f},
+                             {-std::numeric_limits<float>::infinity(), 0.5f}};
+    for (const SCase& krCase : axCases) {
+        SCOPED_TRACE(krCase.m_fValue);
+        VMCell iResult = 0;
+        ASSERT_TRUE(Call(pxSelf.get(), kiSetTransitionSpeed, {RealCell(krCase.m_fValue)}, &iResult));
+        ASSERT_TRUE(Call(pxSelf.get(), kiGetTransitionSpeed, {}, &iResult));
+        EXPECT_FLOAT_EQ(CellReal(iResult), krCase.m_fStored);
+    }
+    // The statics are served by the static dispatcher only.
+    VMCell iResult = 0;
+    EXPECT_FALSE(Call(pxSelf.get(), kiGetMousePanSpeed, {}, &iResult));
 }
