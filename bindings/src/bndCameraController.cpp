@@ -4,6 +4,7 @@
 #include "bndClient.zslbind.h"
 
 #include "clnApp/clnClientWrap.h"
+#include "clnApp/clnDesktop.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
@@ -48,9 +49,9 @@ void WithCamera(const Vesk::CCameraParams* p_pkParams, const std::function<void(
 
 // ---- CInputController ----
 
-cln::CInputController* ZslNative_CInputController_constructor(CClassInstance*)
+cln::CInputController* ZslNative_CInputController_constructor(CClassInstance* p_pxSelf)
 {
-    return new bnd::CScriptInputController();
+    return new bnd::CScriptInputController(ScriptOf(p_pxSelf));
 }
 
 bool ZslNative_CInputController_HandleMsg(cln::CInputController* p_pxSelf, uint32_t p_dwType, uint32_t p_dwFlags,
@@ -447,4 +448,20 @@ void ZslNative_CCameraControllerBase_UpdateCameraFromDevice(cln::CCameraControll
 {
     bnd::CCameraSync xSync(p_pxSelf);
     p_pxSelf->UpdateCameraFromDevice();
+}
+
+// ---- CDesktop ----
+
+void ZslNative_CDesktop_SetInputController(ZEM::CDesktop* p_pxSelf, cln::CInputController* p_pxInputController)
+{
+    if (p_pxInputController == nullptr) {
+        p_pxSelf->SetInputController(nullptr);
+        return;
+    }
+    auto* pxLink = dynamic_cast<bnd::CDesktopInputLink*>(p_pxInputController);
+    if (pxLink == nullptr) {
+        YLogHook::Log(ZEM::CDesktop::kpkLogChannel, kiLogWarn, "SetInputController: not a script-made controller");
+        return;
+    }
+    pxLink->Install(*p_pxSelf, *p_pxInputController);
 }

@@ -2,7 +2,9 @@
 // script process, and the controller's copy of the script's camera.
 #include "bndCameraNatives.h"
 
+#include "clnApp/clnCameraDesktopInput.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnApp/clnDesktop.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslProcess.h"
@@ -85,10 +87,30 @@ void CScriptCameraHost::DeleteScriptObject(CClassInstance* p_pxScript)
     }
 }
 
+CDesktopInputLink::~CDesktopInputLink()
+{
+    const bool bDesktopAlive = m_pxDesktopLife != nullptr && m_pxDesktopLife->m_bAlive;
+    if (bDesktopAlive && m_pxInput != nullptr && m_pxDesktop->GetInputController() == m_pxInput.get()) {
+        m_pxDesktop->SetInputController(nullptr);
+    }
+}
+
+void CDesktopInputLink::Install(ZEM::CDesktop& p_rxDesktop, cln::CInputController& p_rxReceiver)
+{
+    if (m_pxInput == nullptr) {
+        m_pxInput = m_pxScript != nullptr ? std::make_unique<ZEM::CDesktopInputController>(m_pxScript)
+                                          : std::make_unique<ZEM::CCameraDesktopInput>(p_rxReceiver);
+    }
+    m_pxDesktop = &p_rxDesktop;
+    m_pxDesktopLife = p_rxDesktop.GetScriptLife();
+    p_rxDesktop.SetInputController(m_pxInput.get());
+}
+
 CScriptCameraController::CScriptCameraController(CZSLProcess* p_pxProcess, CClassInstance* p_pxScript)
     : cln::CCameraControllerBase(cln::CClientWrap::GetHost() != nullptr ? cln::CClientWrap::GetHost()->GetConfig()
                                                                          : nullptr,
                                  &m_xHost),
+      CDesktopInputLink(p_pxScript),
       m_xHost(p_pxProcess)
 {
     AttachScriptObject(p_pxScript);

@@ -10,15 +10,43 @@
 #include "veskCore/veskCamParams.h"
 #include "zsl/zslBindCall.h"
 
+#include <memory>
+
 class CZSLProcess;
+
+namespace ZEM {
+class CDesktop;
+class CDesktopInputController;
+}  // namespace ZEM
 
 namespace bnd {
 
-// A script-made plain input controller: it answers no message and draws
-// nothing; a script class derived from it brings its own.
-class CScriptInputController final : public cln::CInputController
+// The desktop's input controller of a script-made receiver: the script
+// object's methods where it has one. It leaves the desktop when the
+// receiver goes.
+class CDesktopInputLink
 {
 public:
+    explicit CDesktopInputLink(CClassInstance* p_pxScript) : m_pxScript(p_pxScript) {}
+    virtual ~CDesktopInputLink();
+    CDesktopInputLink(const CDesktopInputLink&) = delete;
+    CDesktopInputLink& operator=(const CDesktopInputLink&) = delete;
+
+    void Install(ZEM::CDesktop& p_rxDesktop, cln::CInputController& p_rxReceiver);
+
+private:
+    CClassInstance* m_pxScript;
+    std::unique_ptr<ZEM::CDesktopInputController> m_pxInput;
+    ZEM::CDesktop* m_pxDesktop = nullptr;
+    CClassInstance::CLifePtr m_pxDesktopLife;
+};
+
+// A script-made plain input controller: it answers no message and draws
+// nothing; a script class derived from it brings its own.
+class CScriptInputController final : public cln::CInputController, public CDesktopInputLink
+{
+public:
+    explicit CScriptInputController(CClassInstance* p_pxScript) : CDesktopInputLink(p_pxScript) {}
     bool HandleMsg(int32_t, uint32_t, int32_t, int32_t, int32_t) override { return false; }
 };
 
@@ -47,7 +75,7 @@ private:
 // A script-made camera controller. It drives a copy of the script's camera
 // parameter set: the copy is refreshed from the set before each operation
 // and written back after it.
-class CScriptCameraController final : public cln::CCameraControllerBase
+class CScriptCameraController final : public cln::CCameraControllerBase, public CDesktopInputLink
 {
 public:
     CScriptCameraController(CZSLProcess* p_pxProcess, CClassInstance* p_pxScript);
@@ -82,6 +110,8 @@ cln::CCamera CameraFromParams(const Vesk::CCameraParams& p_krParams);
 void CameraToParams(const cln::CCamera& p_krCamera, Vesk::CCameraParams& po_rxParams);
 
 }  // namespace bnd
+
+void ZslNative_CDesktop_SetInputController(ZEM::CDesktop* p_pxSelf, cln::CInputController* p_pxInputController);
 
 template <>
 struct CZslNativeLife<cln::CInputController>
