@@ -255,6 +255,25 @@ TEST_F(BndCameraCtl, AKeptModuleWrapperFailsOnceTheControllerFreedIt)
     EXPECT_EQ(xRun.m_sPrinted, "t f t freed ");
 }
 
+// A module whose script object goes leaves the controller, which then
+// neither calls nor frees it.
+TEST_F(BndCameraCtl, AModuleDeletedByItsScriptLeavesTheController)
+{
+    const SBndRun xRun = Run(R"(
+        var ^CCameraControllerBase pxC = new CCameraControllerBase();
+        var ^CRecMod pxM = new CRecMod();
+        B(pxC.AddControllerModule(pxM));
+        B(pxC.SwitchToModule("Rec"));
+        delete pxM;
+        B(pxC.GetCurrentModule() == null);
+        B(pxC.GetControllerModule("Rec") == null);
+        B(pxC.HandleMsg(CInputController.MT_MouseMove, 0b, 0, 5, 7));
+        delete pxC;
+    )");
+    ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "t t t t f ");
+}
+
 namespace {
 
 VMCell RealCell(float p_fValue)

@@ -69,6 +69,9 @@ public:
     bool AddControllerModule(CCameraControllerModule* p_pxModule);
     // Removes and frees one module; the current or next one is let go first.
     bool DestroyModule(CCameraControllerModule* p_pxModule);
+    // Lets go of a module freed elsewhere (its script object deleted);
+    // false when it is not in the list.
+    bool ForgetModule(CCameraControllerModule* p_pxModule);
     CCameraControllerModule* GetControllerModule(const YStr& p_krName) const;
     CCameraControllerModule* GetCurrentModule() const { return m_pxCurrent; }
     CCameraControllerModule* GetNextModule() const { return m_pxNext; }

@@ -45,7 +45,8 @@ public:
     };
 
     explicit CCameraControllerModule(const YStr& p_krName = YStr());
-    virtual ~CCameraControllerModule() = default;
+    // Leaves its controller's list.
+    virtual ~CCameraControllerModule();
     CCameraControllerModule(const CCameraControllerModule&) = delete;
     CCameraControllerModule& operator=(const CCameraControllerModule&) = delete;
 
@@ -73,6 +74,8 @@ public:
     // Stores the parent and sends OnSetParent.
     void SetParent(CCameraControllerBase* p_pxParent);
     CCameraControllerBase* GetParent() const { return m_pxParent; }
+    // The controller lets go: no event.
+    void DetachParent() { m_pxParent = nullptr; }
     const YStr& GetModuleName() const { return m_sModuleName; }
     // The name as scripts' member holder shows it.
     YStr& ModuleNameField() { return m_sModuleName; }
