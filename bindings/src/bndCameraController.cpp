@@ -91,9 +91,9 @@ void ZslNative_CCameraControllerBase_AllModulesUpdateFromCamera_2(cln::CCameraCo
     WithCamera(p_pxCamera, [&](const cln::CCamera* p_pkCamera) { p_pxSelf->AllModulesUpdateFromCamera(p_pkCamera); });
 }
 
-void ZslNative_CCameraControllerBase_CalcFreeCameraPoints(cln::CCameraControllerBase* p_pxSelf,
-                                                          const Vec3& p_kvrCurEye, const Vec3& p_kvrCurLookAt,
-                                                          void* po_vrNewEye, void* po_vrNewLookAt)
+void ZslNative_CCameraControllerBase_CalcFreeCameraPoints(cln::CCameraControllerBase* p_pxSelf, const Vec3& p_kvrCurEye,
+                                                          const Vec3& p_kvrCurLookAt, void* po_vrNewEye,
+                                                          void* po_vrNewLookAt)
 {
     Vec3 vEye = Vec3At(po_vrNewEye);
     Vec3 vLookAt = Vec3At(po_vrNewLookAt);
@@ -108,8 +108,8 @@ bool ZslNative_CCameraControllerBase_CamInterpolateFloat(cln::CCameraControllerB
     return po_rfSrc != nullptr && cln::CCameraControllerBase::CamInterpolateFloat(*po_rfSrc, p_fTgt, p_fFactor);
 }
 
-bool ZslNative_CCameraControllerBase_CamInterpolateVec3(cln::CCameraControllerBase*, void* po_rvSrc,
-                                                        const Vec3& p_vTgt, float p_fFactor)
+bool ZslNative_CCameraControllerBase_CamInterpolateVec3(cln::CCameraControllerBase*, void* po_rvSrc, const Vec3& p_vTgt,
+                                                        float p_fFactor)
 {
     if (po_rvSrc == nullptr) {
         return false;
@@ -338,9 +338,9 @@ void ZslNative_CCameraControllerBase_SetModuleCamera(cln::CCameraControllerBase*
     p_pxSelf->SetModuleCamera(p_sModuleName, bnd::CameraFromParams(*p_pxCamera));
 }
 
-void ZslNative_CCameraControllerBase_SetModuleCamera_2(cln::CCameraControllerBase* p_pxSelf,
-                                                       const YStr& p_sModuleName, const Vec3& p_vEye,
-                                                       const Vec3& p_vLookAt, const Vec3& p_vUp, float p_fFOV)
+void ZslNative_CCameraControllerBase_SetModuleCamera_2(cln::CCameraControllerBase* p_pxSelf, const YStr& p_sModuleName,
+                                                       const Vec3& p_vEye, const Vec3& p_vLookAt, const Vec3& p_vUp,
+                                                       float p_fFOV)
 {
     cln::CCamera xCamera;
     xCamera.m_vEye = p_vEye;
@@ -365,8 +365,8 @@ void ZslNative_CCameraControllerBase_SetModuleFOV(cln::CCameraControllerBase* p_
     p_pxSelf->SetModuleFOV(p_sModuleName, p_fFOV);
 }
 
-void ZslNative_CCameraControllerBase_SetModuleLookAt(cln::CCameraControllerBase* p_pxSelf,
-                                                     const YStr& p_sModuleName, const Vec3& p_vLookAt)
+void ZslNative_CCameraControllerBase_SetModuleLookAt(cln::CCameraControllerBase* p_pxSelf, const YStr& p_sModuleName,
+                                                     const Vec3& p_vLookAt)
 {
     bnd::CCameraSync xSync(p_pxSelf);
     p_pxSelf->SetModuleLookAt(p_sModuleName, p_vLookAt);

@@ -107,17 +107,15 @@ void CDesktopInputLink::Install(ZEM::CDesktop& p_rxDesktop, cln::CInputControlle
 }
 
 CScriptCameraController::CScriptCameraController(CZSLProcess* p_pxProcess, CClassInstance* p_pxScript)
-    : cln::CCameraControllerBase(cln::CClientWrap::GetHost() != nullptr ? cln::CClientWrap::GetHost()->GetConfig()
-                                                                         : nullptr,
-                                 &m_xHost),
+    : cln::CCameraControllerBase(
+          cln::CClientWrap::GetHost() != nullptr ? cln::CClientWrap::GetHost()->GetConfig() : nullptr, &m_xHost),
       CDesktopInputLink(p_pxScript),
       m_xHost(p_pxProcess)
 {
     AttachScriptObject(p_pxScript);
 }
 
-bool CScriptCameraController::HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_t p_iKey, int32_t p_iX,
-                                        int32_t p_iY)
+bool CScriptCameraController::HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_t p_iKey, int32_t p_iX, int32_t p_iY)
 {
     CCameraSync xSync(this);
     return cln::CCameraControllerBase::HandleMsg(p_iType, p_dwFlags, p_iKey, p_iX, p_iY);

@@ -37,10 +37,9 @@ CClassInstance* ZslMemberHolder_CCameraControllerModule(CZSLProcess* p_pxProcess
     if (p_pxSelf == nullptr) {
         return nullptr;
     }
-    Vec3* const apvVectors[] = {&p_pxSelf->m_vDirX, &p_pxSelf->m_vDirY, &p_pxSelf->m_vDirZ, &p_pxSelf->m_vEye,
-                                &p_pxSelf->m_vLookAt, &p_pxSelf->m_vPOI, &p_pxSelf->m_vUp};
-    float* const apfReals[] = {&p_pxSelf->m_fAngle, &p_pxSelf->m_fDistance, &p_pxSelf->m_fElevation,
-                               &p_pxSelf->m_fFOV};
+    Vec3* const apvVectors[] = {&p_pxSelf->m_vDirX,   &p_pxSelf->m_vDirY, &p_pxSelf->m_vDirZ, &p_pxSelf->m_vEye,
+                                &p_pxSelf->m_vLookAt, &p_pxSelf->m_vPOI,  &p_pxSelf->m_vUp};
+    float* const apfReals[] = {&p_pxSelf->m_fAngle, &p_pxSelf->m_fDistance, &p_pxSelf->m_fElevation, &p_pxSelf->m_fFOV};
     CClassInstance* pxHolder = nullptr;
     if (p_iIndex >= 0 && p_iIndex < 4) {
         pxHolder = CInstNativPtr::NewBorrowed(p_pxProcess, apfReals[p_iIndex], kiTypeReal);
@@ -232,8 +231,7 @@ void ZslNative_CCameraControllerModule_OnSetCamera(cln::CCameraControllerModule*
     OnCameraCopy(p_pxCamera, [&](cln::CCamera* p_pxCopy) { p_pxSelf->OnSetCamera(p_pxCopy); });
 }
 
-void ZslNative_CCameraControllerModule_OnSetParent(cln::CCameraControllerModule* p_pxSelf,
-                                                   cln::CCameraControllerBase*)
+void ZslNative_CCameraControllerModule_OnSetParent(cln::CCameraControllerModule* p_pxSelf, cln::CCameraControllerBase*)
 {
     p_pxSelf->OnSetParent();
 }
@@ -314,7 +312,8 @@ bool ZslNative_CCameraAnim_SetUpCamera(cln::CCameraAnim* p_pxSelf, Vesk::CCamera
         return false;
     }
     bool bDone = false;
-    OnCameraCopy(&p_rxCam, [&](cln::CCamera* p_pxCopy) { bDone = p_pxSelf->SetUpCamera(*p_pxCopy, p_fTime, p_krvOffset); });
+    OnCameraCopy(&p_rxCam,
+                 [&](cln::CCamera* p_pxCopy) { bDone = p_pxSelf->SetUpCamera(*p_pxCopy, p_fTime, p_krvOffset); });
     return bDone;
 }
 

@@ -317,7 +317,8 @@ protected:
         for (auto it = std::rbegin(p_xArgs); it != std::rend(p_xArgs); ++it) {
             rxCtx.m_xStack.PushDW(*it);
         }
-        const bool bOk = p_pxSelf != nullptr ? p_pxSelf->CallMethod(p_iSlot, &rxCtx) : Desc()->CallStatic(p_iSlot, &rxCtx);
+        const bool bOk =
+            p_pxSelf != nullptr ? p_pxSelf->CallMethod(p_iSlot, &rxCtx) : Desc()->CallStatic(p_iSlot, &rxCtx);
         *po_piResult = rxCtx.m_xStack.GetAt(iTop);
         rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
         return bOk;
