@@ -49,6 +49,7 @@
 #include "bndQueryNatives.h"
 // Client objects that die before their wrappers.
 #include "bndClientLives.h"
+#include "bndCameraNatives.h"
 #include "bndObjNatives.h"
 
 #include <cstdint>

@@ -36,6 +36,7 @@ CCameraControllerBase::~CCameraControllerBase()
 
 void CCameraControllerBase::ReleaseModule(CCameraControllerModule* p_pxModule)
 {
+    p_pxModule->DetachParent();
     CClassInstance* pxScript = p_pxModule->GetScriptObject();
     if (pxScript == nullptr) {
         delete p_pxModule;
@@ -90,6 +91,15 @@ bool CCameraControllerBase::AddControllerModule(CCameraControllerModule* p_pxMod
 
 bool CCameraControllerBase::DestroyModule(CCameraControllerModule* p_pxModule)
 {
+    if (!ForgetModule(p_pxModule)) {
+        return false;
+    }
+    ReleaseModule(p_pxModule);
+    return true;
+}
+
+bool CCameraControllerBase::ForgetModule(CCameraControllerModule* p_pxModule)
+{
     const auto xIt = std::find(m_vpxModules.begin(), m_vpxModules.end(), p_pxModule);
     if (xIt == m_vpxModules.end()) {
         return false;
@@ -101,7 +111,6 @@ bool CCameraControllerBase::DestroyModule(CCameraControllerModule* p_pxModule)
         m_bTransition = m_bSilent = false;
     }
     m_vpxModules.erase(xIt);
-    ReleaseModule(p_pxModule);
     return true;
 }
 

@@ -14,6 +14,13 @@ using Vesk::operator*;
 
 CCameraControllerModule::CCameraControllerModule(const YStr& p_krName) : m_sModuleName(p_krName) {}
 
+CCameraControllerModule::~CCameraControllerModule()
+{
+    if (m_pxParent != nullptr) {
+        m_pxParent->ForgetModule(this);
+    }
+}
+
 void CCameraControllerModule::OnSetCamera(CCamera* p_pxCamera)
 {
     UpdateFromCamera(p_pxCamera);

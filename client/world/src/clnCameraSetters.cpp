@@ -14,7 +14,7 @@ namespace cln {
 using Vesk::operator-;
 using Vesk::operator+;
 
-bool CCameraControllerBase::RefuseNonFinite(bool p_bFinite, const char* p_pkWhat) const
+bool CCameraControllerBase::RefuseNonFinite(bool p_bFinite, const char* p_pkWhat)
 {
     if (!p_bFinite) {
         YLogHook::Log(kpkCameraControllerChannel, kiLogWarn, "%s is not a finite value: refused", p_pkWhat);
@@ -198,7 +198,7 @@ void CCameraControllerBase::SetScreenBorderMargin(int32_t p_iMargin)
     }
 }
 
-void CCameraControllerBase::SetMousePanSpeed(float p_fValue)
+void CCameraControllerBase::SetMousePanSpeed(float p_fValue, YConfig* p_pxConfig)
 {
     if (RefuseNonFinite(CameraFinite(p_fValue), "mouse pan speed")) {
         return;
@@ -208,8 +208,8 @@ void CCameraControllerBase::SetMousePanSpeed(float p_fValue)
         return;
     }
     ms_fMousePanSpeed = fValue;
-    if (m_pxConfig != nullptr) {
-        m_pxConfig->SetF("Client/Mouse/PanSpeed", fValue);
+    if (p_pxConfig != nullptr) {
+        p_pxConfig->SetF("Client/Mouse/PanSpeed", fValue);
     }
 }
 

@@ -21,6 +21,7 @@ class CVeskConfig;
 
 namespace ZEM {
 class CGameAttribs;
+class CGfxMgrBase;
 class CProfilerHook;
 }  // namespace ZEM
 
@@ -34,6 +35,8 @@ class CGfxMgr;
 class CCardBitmapMgr;
 class CUserProfileList;
 class IUIMgrScripts;
+class ICameraHost;
+class ICameraAnimData;
 
 // The state only the script class writes, held by the application: the
 // renderer reads the flags.
@@ -101,6 +104,11 @@ public:
     // The UI manager and the card-bitmap composer as scripts reach them.
     virtual IUIMgrScripts* GetScriptUIMgr() { return nullptr; }
     virtual CCardBitmapMgr* GetScriptCardBitmaps() { return nullptr; }
+    // What script-made camera controllers reach of the application.
+    virtual ICameraHost* GetCameraHost() { return nullptr; }
+    // The graphic sets and the animation data that camera animations play.
+    virtual const ZEM::CGfxMgrBase* GetCameraAnimGfx() { return nullptr; }
+    virtual ICameraAnimData* GetCameraAnimData() { return nullptr; }
 
     virtual SClientWrapFlags& GetWrapFlags() = 0;
     // The global settings; null without them.

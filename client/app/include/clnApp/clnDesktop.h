@@ -103,6 +103,7 @@ public:
     Weve::CWindowHandle GetStandardActivationChildHandle() const { return m_iActivationChild; }
     void SetIngameScreen(Weve::CWindow* p_pxIngameScreen);
     void SetInputController(CDesktopInputController* p_pxInputController) { m_pxController = p_pxInputController; }
+    CDesktopInputController* GetInputController() const { return m_pxController; }
     void SetSeqEdItemCtrl(IDesktopSeqEdItemCtrl* p_pxSeqEdItemCtrl) { m_pxSeqEdItem = p_pxSeqEdItemCtrl; }
     void SetStandardActivationChild(Weve::CWindowHandle p_hWnd) { m_iActivationChild = p_hWnd; }
     void SetStandardActivationChild(Weve::CWindow* p_pxWnd);

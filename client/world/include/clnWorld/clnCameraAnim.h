@@ -38,6 +38,7 @@ public:
     bool Init(const YStr& p_krAlias, const YStr& p_krAnim);
     bool SetUpCamera(CCamera& p_rxCamera, float p_fTime, const Vec3& p_krvOffset);
 
+    void Clear() { m_iEntryId = m_iAnim = -1; }
     int32_t GetEntryId() const { return m_iEntryId; }
     int32_t GetAnimIndex() const { return m_iAnim; }
 

@@ -69,6 +69,9 @@ public:
     bool AddControllerModule(CCameraControllerModule* p_pxModule);
     // Removes and frees one module; the current or next one is let go first.
     bool DestroyModule(CCameraControllerModule* p_pxModule);
+    // Lets go of a module freed elsewhere (its script object deleted);
+    // false when it is not in the list.
+    bool ForgetModule(CCameraControllerModule* p_pxModule);
     CCameraControllerModule* GetControllerModule(const YStr& p_krName) const;
     CCameraControllerModule* GetCurrentModule() const { return m_pxCurrent; }
     CCameraControllerModule* GetNextModule() const { return m_pxNext; }
@@ -134,7 +137,9 @@ public:
     int32_t GetScreenBorderMargin() const { return m_iScrollBorder; }
     void SetScreenBorderMargin(int32_t p_iMargin);
     static float GetMousePanSpeed() { return ms_fMousePanSpeed; }
-    void SetMousePanSpeed(float p_fValue);
+    void SetMousePanSpeed(float p_fValue) { SetMousePanSpeed(p_fValue, m_pxConfig); }
+    // The class-wide speed: clamped, written to the settings on a change.
+    static void SetMousePanSpeed(float p_fValue, YConfig* p_pxConfig);
 
     // The module's OnSetParent, by script index when it has a script object.
     void SendSetParent(CCameraControllerModule& p_rxModule);
@@ -160,7 +165,7 @@ private:
     int32_t MapHeight() const;
     float BlockBlend(float p_fX, float p_fY, bool p_bMax) const;
     float BlockHeight(int32_t p_iBlockX, int32_t p_iBlockY, bool p_bMax) const;
-    bool RefuseNonFinite(bool p_bFinite, const char* p_pkWhat) const;
+    static bool RefuseNonFinite(bool p_bFinite, const char* p_pkWhat);
 
     CClassInstance* m_pxScript = nullptr;
     CCamera* m_pxCamera = nullptr;

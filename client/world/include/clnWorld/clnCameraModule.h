@@ -7,6 +7,7 @@
 #include "veskCore/veskCurve.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zsl/zslScriptLife.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,8 @@ public:
     };
 
     explicit CCameraControllerModule(const YStr& p_krName = YStr());
-    virtual ~CCameraControllerModule() = default;
+    // Leaves its controller's list.
+    virtual ~CCameraControllerModule();
     CCameraControllerModule(const CCameraControllerModule&) = delete;
     CCameraControllerModule& operator=(const CCameraControllerModule&) = delete;
 
@@ -72,7 +74,11 @@ public:
     // Stores the parent and sends OnSetParent.
     void SetParent(CCameraControllerBase* p_pxParent);
     CCameraControllerBase* GetParent() const { return m_pxParent; }
+    // The controller lets go: no event.
+    void DetachParent() { m_pxParent = nullptr; }
     const YStr& GetModuleName() const { return m_sModuleName; }
+    // The name as scripts' member holder shows it.
+    YStr& ModuleNameField() { return m_sModuleName; }
 
     // ---- the camera operations ----
     void UpdateFromCamera(const CCamera* p_pkCamera);
@@ -114,6 +120,8 @@ public:
     Vec3 m_vDirX{1.0f, 0.0f, 0.0f};
     Vec3 m_vDirY{0.0f, 1.0f, 0.0f};
     Vec3 m_vDirZ{0.0f, 0.0f, 1.0f};
+    // Ends the script wrappers that still show the module.
+    CZslScriptLife m_xScriptLife;
 
 protected:
     void ClearInput();

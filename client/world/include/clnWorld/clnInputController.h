@@ -2,6 +2,8 @@
 // CInputController: what the UI desktop drives. Every mouse, key and
 // activation event goes to HandleMsg; once per frame Render and then
 // HandleMsg with MT_Tick.
+#include "zsl/zslScriptLife.h"
+
 #include <cstdint>
 
 namespace cln {
@@ -41,6 +43,9 @@ public:
     // The wheel's delta travels in p_iX.
     virtual bool HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_t p_iKey, int32_t p_iX, int32_t p_iY) = 0;
     virtual void Render() {}
+
+    // Ends the script wrappers that still show the controller.
+    CZslScriptLife m_xScriptLife;
 };
 
 }  // namespace cln

@@ -34,6 +34,7 @@
 #include "clnWorld/clnEffectMgr.h"
 #include "clnWorld/clnEffectSound.h"
 #include "clnObjects/clnVisFXTargets.h"
+#include "clnApp/win/clnCameraHostWin.h"
 #include "clnApp/win/clnLavaGlowSwitchWin.h"
 #include "clnApp/win/clnStatisticAppHost.h"
 #include "clnApp/win/clnSystemStatsAppSource.h"
@@ -261,6 +262,7 @@ public:
     cln::CEffectMgr* GetScriptEffects() override { return m_pxEffects.get(); }
     cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUIMgr; }
     cln::CCardBitmapMgr* GetScriptCardBitmaps() override { return &m_xCardBitmaps; }
+    cln::ICameraHost* GetCameraHost() override { return &m_xCameraHost; }
     // Between window and full screen (Alt+Enter, scripts).
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
@@ -386,6 +388,7 @@ private:
     Vesk::CScratchBufferPool m_xScratchPool;
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
+    cln::CCameraHostWin m_xCameraHost{*this};
     // After the module manager: it leaves the UI pass before the manager goes.
     cln::CUIMgr m_xUIMgr;
     // In the UI pass only when "Vesk/Rendering/SpeechBubbles" is on.
