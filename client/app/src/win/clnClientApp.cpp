@@ -457,6 +457,7 @@ void CClientApp::OnGameStarted()
 {
     m_xBinkHost.SetGameStarted();
     m_xAtmoHost.SetGameStarted(true);
+    cln::CClientWrap::SetGameRunning(true);
     CGameInst::OnGameStarted();
     cln::ClearAppDemoFrames();
 }
