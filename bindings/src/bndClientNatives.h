@@ -41,6 +41,7 @@
 // Client objects that die before their wrappers.
 #include "bndClientLives.h"
 #include "bndObjNatives.h"
+#include "bndSoundMapNatives.h"
 
 #include <cstdint>
 
