@@ -270,6 +270,28 @@ TEST_F(BndSoundMap, SoundFilesAndValuesFromScriptsAreChecked)
     EXPECT_FLOAT_EQ(m_vpxMusic[1]->m_fVolume, 0.5f);
 }
 
+// Channels outside 0 and 1 give neutral answers and reach no player.
+TEST_F(BndSoundMap, HostileChannelsAndValuesReachNoPlayer)
+{
+    cln::CSoundMgrCln::Get();
+    ASSERT_EQ(m_vpxMusic.size(), 2u);
+    const SSndMapMusic axBefore[2] = {*m_vpxMusic[0], *m_vpxMusic[1]};
+    for (const char* pkChannel : {"-1", "2", "2147483647"}) {
+        const std::string ksChannel = pkChannel;
+        const SBndRun xRun = SndMapRun("B(CSoundMgrCln.OggPlay(" + ksChannel + ", \"a.ogg\", 0));" +
+                                       " BndByte.OutInt(CSoundMgrCln.OggGetLengthPCM(" + ksChannel + "));" +
+                                       " CSoundMgrCln.OggStop(" + ksChannel + "); CSoundMgrCln.OggSetVolume(" +
+                                       ksChannel + ", 0.5); CSoundMgrCln.OggCrossfadeTo(" + ksChannel + ", 10);");
+        EXPECT_EQ(xRun.m_iError, kiVMErrNone) << pkChannel;
+        EXPECT_EQ(xRun.m_sPrinted, "f 0 ") << pkChannel;
+    }
+    for (size_t i = 0; i < m_vpxMusic.size(); ++i) {
+        EXPECT_TRUE(m_vpxMusic[i]->m_vsPlayed.empty());
+        EXPECT_EQ(m_vpxMusic[i]->m_iFades, axBefore[i].m_iFades);
+        EXPECT_FLOAT_EQ(m_vpxMusic[i]->m_fVolume, axBefore[i].m_fVolume);
+    }
+}
+
 // Without the sound manager every static answers neutrally and makes none.
 TEST_F(BndSoundMap, WithoutASoundManagerTheStaticsAnswerNeutrally)
 {
@@ -497,4 +519,32 @@ TEST_F(BndSoundMapDispatch, MarkerValuesThatAreNoNumbersAreRefused)
     EXPECT_FLOAT_EQ(pxMarker->GetTimeToLive(), 4.0f);
     EXPECT_TRUE(m_xLog.Has("SetSize: not a finite value"));
     EXPECT_TRUE(m_xLog.Has("NewMarker: not a finite value"));
+}
+
+// Volumes and stream times that are no numbers reach no player.
+TEST_F(BndSoundMapDispatch, SoundValuesThatAreNoNumbersReachNoPlayer)
+{
+    auto pxRec = std::make_shared<SSndMapMusic>();
+    cln::CSoundMgrCln::SetMusicMaker(
+        [pxRec]() -> std::unique_ptr<IOggVorbisPlayer> { return std::make_unique<CSndMapPlayer>(pxRec); });
+    cln::CSoundMgrCln::Get();
+    const SSndMapMusic xBefore = *pxRec;
+    YStr sName("a.wav");
+    CInstString xName(&m_rxProcess, &sName);
+    for (const float fBad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        const VMCell iBad = CellFromFloat(fBad);
+        EXPECT_TRUE(TryCall("CSoundMgrCln", nullptr, 14, {CellFromInt(0), iBad, CellFromFloat(1.0f), CellFromInt(9)}));
+        EXPECT_TRUE(TryCall("CSoundMgrCln", nullptr, 14, {CellFromInt(1), CellFromFloat(1.0f), iBad, CellFromInt(9)}));
+        EXPECT_TRUE(TryCall("CSoundMgrCln", nullptr, 23, {CellFromInt(0), iBad}));
+        VMCell iStream = 5;
+        EXPECT_TRUE(
+            TryCall("CSoundMgrCln", nullptr, 11, {CellFromPointer(&xName), iBad, CellFromFloat(0.0f), 0}, &iStream));
+        EXPECT_EQ(iStream, 0u);
+    }
+    EXPECT_EQ(pxRec->m_iFades, xBefore.m_iFades);
+    EXPECT_FLOAT_EQ(pxRec->m_fVolume, xBefore.m_fVolume);
+    EXPECT_TRUE(m_xLog.Has("OggFade: not a finite value"));
+    cln::CSoundMgrCln::Destroy();
+    Vesk::C3DSoundMgr::Destroy();
+    cln::CSoundMgrCln::SetMusicMaker(nullptr);
 }
