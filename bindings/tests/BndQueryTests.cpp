@@ -4,6 +4,8 @@
 #include "BndSharedRig.h"
 #include "ClnOverlayTestSupport.h"
 #include "bindings/bndBatches.h"
+// The range marker's life that its wrappers are tied to.
+#include "bndQueryNatives.h"
 #include "clnObjects/clnGhost.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "clnObjQuery.h"
