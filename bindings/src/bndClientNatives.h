@@ -51,6 +51,7 @@
 #include "bndClientLives.h"
 #include "bndCameraNatives.h"
 #include "bndObjNatives.h"
+#include "bndSoundMapNatives.h"
 
 #include <cstdint>
 

@@ -184,8 +184,17 @@ public:
     static void StartLocalServer();
     // Whether the macro player plays.
     static bool MakroRunning();
+    // The application's two process-wide bytes: a game runs (set when one
+    // starts; scripts may write it too), and the intro videos have played
+    // (never cleared).
+    static void SetGameRunning(bool p_bOn) { ms_iGameRunning = p_bOn ? 1 : 0; }
+    static bool IsGameRunning() { return ms_iGameRunning != 0; }
+    static void SetIntroFinished() { ms_iIntroFinished = 1; }
+    static bool IsIntroFinished() { return ms_iIntroFinished != 0; }
 
 private:
+    static inline uint8_t ms_iGameRunning = 0;
+    static inline uint8_t ms_iIntroFinished = 0;
     static inline CClient* ms_pxCurrent = nullptr;
     static inline IClientWrapHost* ms_pxHost = nullptr;
     static inline CScriptLogChannels ms_xLogChannels;

@@ -455,8 +455,7 @@ ZEM::CTimeMgrBase* CClientApp::GetTimeMgr()
 
 void CClientApp::OnGameStarted()
 {
-    m_xBinkHost.SetGameStarted();
-    m_xAtmoHost.SetGameStarted(true);
+    cln::CClientWrap::SetGameRunning(true);
     CGameInst::OnGameStarted();
     cln::ClearAppDemoFrames();
 }

@@ -115,6 +115,7 @@ void CClientApp::FirstFramesWork()
                 PlayVideo(pkVideo, 0);
             }
             m_bIntroPlayed = true;
+            cln::CClientWrap::SetIntroFinished();
         }
         if (m_bUIHiddenForIntro) {
             m_xUIMgr.SetVisible(true);

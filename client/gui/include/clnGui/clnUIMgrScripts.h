@@ -12,6 +12,8 @@
 
 namespace cln {
 
+class CMiniMap;
+
 class IUIMgrScripts
 {
 public:
@@ -42,6 +44,9 @@ public:
     // The tooltip's text for the id; its title goes into po_rsTitle.
     virtual YStr GetToopTipText(const YStr& p_krID, YStr& po_rsTitle) const = 0;
     virtual YStr GetToopTipTextLong(const YStr& p_krID, YStr& po_rsTitle) const = 0;
+
+    // The minimap window while the UI manager has made one.
+    virtual CMiniMap* GetMiniMap() const { return nullptr; }
 };
 
 }  // namespace cln

@@ -23,6 +23,9 @@ public:
     static bool Exists() { return ms_pxInstance != nullptr; }
     static void Destroy();
 
+    // Public for the script wrapper's type only: scripts never own the
+    // manager, Destroy deletes it.
+    ~CSoundEventMgrClient() override = default;
     CSoundEventMgrClient(const CSoundEventMgrClient&) = delete;
     CSoundEventMgrClient& operator=(const CSoundEventMgrClient&) = delete;
 
@@ -67,7 +70,6 @@ private:
     };
 
     CSoundEventMgrClient() = default;
-    ~CSoundEventMgrClient() override = default;
     int32_t Play3DByIndex(int32_t p_iIndex, const Vec3& p_krvPos, const SPlay3DTexts& p_krTexts);
     int32_t PlayGlobalPicked(int32_t p_iIndex, int32_t p_iTrack, int32_t p_iPriority, const int32_t* p_pkiSub);
     int32_t PlayGlobalNamed(const YStr& p_krName, int32_t p_iTrack, int32_t p_iPriority, const int32_t* p_pkiSub);

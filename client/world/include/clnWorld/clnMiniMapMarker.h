@@ -3,6 +3,7 @@
 // a world position. The minimap owns its markers.
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 
@@ -24,7 +25,8 @@ public:
     uint32_t GetColor() const { return m_iColor; }
     void SetColor(uint32_t p_kxColor) { m_iColor = p_kxColor; }
     int32_t GetShape() const { return m_iShape; }
-    void SetShape(int32_t p_iShape) { m_iShape = p_iShape; }
+    // The painter knows shapes 0..3 only.
+    void SetShape(int32_t p_iShape) { m_iShape = p_iShape < 0 ? 0 : (p_iShape > 3 ? 3 : p_iShape); }
     float GetSize() const { return m_fSize; }
     void SetSize(float p_fSize) { m_fSize = p_fSize; }
     bool GetAbsoluteSize() const { return m_bAbsSize; }
@@ -44,6 +46,9 @@ public:
     // One frame of the marker's life: p_fElapsed seconds since the last,
     // p_fRealTime the system's seconds (the pulse's phase).
     void Update(float p_fElapsed, double p_fRealTime);
+
+    // Script wrappers of the marker report VM error 4 once it is gone.
+    CZslScriptLife m_xScriptLife;
 
 private:
     void UpdateAge(float p_fElapsed);

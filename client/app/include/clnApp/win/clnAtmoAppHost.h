@@ -2,6 +2,7 @@
 // The atmosphere sound manager's world and sounds in the program: the current
 // mode's terrain, the forest grid, the tick count, and the client sound
 // manager (ambient sounds on the atmosphere track, emitters on category 4).
+#include "clnApp/clnClientWrap.h"
 #include "clnWorld/clnAtmoWorld.h"
 #include "yem/yFileWatch.h"
 
@@ -14,11 +15,10 @@ class CAtmoAppHost : public IAtmoWorld, public IAtmoSound
 public:
     explicit CAtmoAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
 
-    void SetGameStarted(bool p_bOn) { m_bGameStarted = p_bOn; }
-
     // IAtmoWorld.
     int64_t GetTickMs() override;
-    bool IsGameStarted() override { return m_bGameStarted; }
+    // The application's game-running byte.
+    bool IsGameStarted() override { return CClientWrap::IsGameRunning(); }
     bool GetMapSize(int32_t& po_riWidth, int32_t& po_riHeight, int32_t& po_riBlocksX, int32_t& po_riBlocksY) override;
     int32_t GetPredominantMaterial(int32_t p_iBlockX, int32_t p_iBlockY) override;
     float GetForestDensity(int32_t p_iBlockX, int32_t p_iBlockY) override;
@@ -43,7 +43,6 @@ public:
 
 private:
     CClientApp& m_rxApp;
-    bool m_bGameStarted = false;
     bool m_bConeLogged = false;
     YFileWatch m_xFileWatch;
 };

@@ -4,6 +4,7 @@
 // volume tracks, which are only recorded until the client sound manager
 // exists.
 #include "clnApp/clnBinkPlayback.h"
+#include "clnApp/clnClientWrap.h"
 
 #include <cstdint>
 
@@ -16,16 +17,14 @@ public:
 
     float GetTrackVolume(int32_t p_iTrack) override;
     void SetTrackVolume(int32_t p_iTrack, float p_fVolume, int32_t p_iRampMs) override;
-    bool IsGameStarted() override { return m_bGameStarted; }
+    // The application's game-running byte.
+    bool IsGameStarted() override { return CClientWrap::IsGameRunning(); }
     uint32_t GetTicksMs() override;
     void SleepMs(uint32_t p_iMs) override;
     double GetTimeSec() override;
 
-    void SetGameStarted() { m_bGameStarted = true; }
-
 private:
     float m_afVolume[kiTrackCount] = {100, 100, 100, 100, 100, 100, 100};
-    bool m_bGameStarted = false;
 };
 
 }  // namespace cln

@@ -122,7 +122,7 @@ public:
     void SetMiniMapFogOfWar(bool p_bShown);
     // The minimap's per-frame steps (Tick, UpdateCamera); nothing without one.
     void TickMiniMap();
-    CMiniMap* GetMiniMap() const { return m_pxMiniMap.get(); }
+    CMiniMap* GetMiniMap() const override { return m_pxMiniMap.get(); }
     CMiniMapRenderer& GetMiniMapRenderer() { return m_xMiniMapRender; }
 
     bool MakroRunning() const override;
