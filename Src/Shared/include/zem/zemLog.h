@@ -2,6 +2,8 @@
 // Where the shared game model reports: log lines on its named channels and
 // the text dumps, both through the log seam of yLogHook.h; a dump piece is a
 // plain debugger line.
+// The levels LogPrint takes.
+#include "yem/yLog.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
