@@ -299,7 +299,7 @@ TEST_F(BndClientBatch, ClassesNotBoundYetAreAbsentForTheToolkit)
     // Window resources naming a class not bound yet take the plain window.
     Weve::CZslWindowScriptSystem xWindows(m_xSystem);
     int32_t iType = -1;
-    EXPECT_FALSE(xWindows.FindClass(YStr("CMiniMap"), iType));
+    EXPECT_FALSE(xWindows.FindClass(YStr("CItemCtrl"), iType));
     EXPECT_FALSE(xWindows.FindClass(YStr("CSeqRuler"), iType));
     // The game's bound window classes make windows.
     EXPECT_TRUE(xWindows.FindClass(YStr("CCard"), iType));
