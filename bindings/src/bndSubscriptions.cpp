@@ -90,18 +90,17 @@ void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges(CSubscriptionMgr* p_pxSelf
     }
 }
 
-void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall&,
-                                                        Weve::CWindow* p_pxRecv, const CClntHndl& p_kxrHandle,
-                                                        uint32_t p_dwTypes, const YStr& p_ksrAttribGroups)
+void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_2(CSubscriptionMgr* p_pxSelf, CBindCall&, Weve::CWindow* p_pxRecv,
+                                                        const CClntHndl& p_kxrHandle, uint32_t p_dwTypes,
+                                                        const YStr& p_ksrAttribGroups)
 {
     if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->UnsubscribeObjChanges(iWindow, p_kxrHandle, p_dwTypes, p_ksrAttribGroups);
     }
 }
 
-void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_3(CSubscriptionMgr* p_pxSelf, CBindCall&,
-                                                        Weve::CWindow* p_pxRecv, uint32_t p_dwTypes,
-                                                        const YStr& p_ksrAttribGroups)
+void ZslNative_CSubscriptionMgr_UnsubscribeObjChanges_3(CSubscriptionMgr* p_pxSelf, CBindCall&, Weve::CWindow* p_pxRecv,
+                                                        uint32_t p_dwTypes, const YStr& p_ksrAttribGroups)
 {
     if (const uint32_t iWindow = SubWindow(p_pxRecv)) {
         p_pxSelf->UnsubscribeObjChanges(iWindow, p_dwTypes, p_ksrAttribGroups);

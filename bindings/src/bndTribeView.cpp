@@ -250,7 +250,8 @@ void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetDbgAssert(bool p_bA)
 }
 
 // An invalidated window has failed the call before it gets here.
-void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetWindow(CLayout::CIconInfo* p_pxSelf, CBindCall&, Weve::CWindow* p_pxWindow)
+void ZslNative_CTribeViewLayoutMgr_CIconInfo_SetWindow(CLayout::CIconInfo* p_pxSelf, CBindCall&,
+                                                       Weve::CWindow* p_pxWindow)
 {
     p_pxSelf->SetWindow(p_pxWindow);
 }
@@ -356,7 +357,8 @@ void ZslNative_CTribeViewLayoutMgr_CSlotInfo_SetAlertCounter(CLayout::CSlotInfo*
 }
 
 // An invalidated window has failed the call before it gets here.
-void ZslNative_CTribeViewLayoutMgr_CSlotInfo_SetWindow(CLayout::CSlotInfo* p_pxSelf, CBindCall&, Weve::CWindow* p_pxWindow)
+void ZslNative_CTribeViewLayoutMgr_CSlotInfo_SetWindow(CLayout::CSlotInfo* p_pxSelf, CBindCall&,
+                                                       Weve::CWindow* p_pxWindow)
 {
     p_pxSelf->SetWindow(p_pxWindow);
 }
