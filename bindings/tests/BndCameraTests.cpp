@@ -1,6 +1,7 @@
 // Scripts' camera controllers, camera modules and camera animations: a
 // script module hears the controller's input, results hand out the
 // script's own objects, and the setters keep their safe ranges.
+#include "BndWrapHostBase.h"
 #include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientScripts.h"
@@ -84,25 +85,16 @@ void WriteSets(const std::filesystem::path& p_krRoot)
     std::ofstream(p_krRoot / "GSF" / "_gsfs.txt") << "a.gsf\n";
 }
 
-struct CameraHost : cln::IClientWrapHost
+struct CameraHost : bndtest::CWrapHostBase
 {
     explicit CameraHost(const std::filesystem::path& p_krRoot)
         : m_xConfig(tltest::TempBaseFolders(p_krRoot), "Co", "Prod")
     {
     }
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     YConfig* GetConfig() override { return &m_xConfig; }
     const ZEM::CGfxMgrBase* GetCameraAnimGfx() override { return &m_xGfx; }
     cln::ICameraAnimData* GetCameraAnimData() override { return &m_xAnim; }
 
-    cln::SClientWrapFlags m_xFlags;
     YConfig m_xConfig;
     ZEM::CGfxMgrBase m_xGfx;
     CAnimRec m_xAnim;

@@ -2,6 +2,7 @@
 // channels, the passability view, the spectator switch, the profiles, the
 // selection dump, the local server, the settings, the profiler and the
 // objects the getters hand out.
+#include "BndWrapHostBase.h"
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
 #include "bndEvtInterface.h"
@@ -44,17 +45,9 @@ struct SvcView : cln::CPassabilityView
     int32_t m_iApplied = 0;
 };
 
-struct SvcHost : cln::IClientWrapHost
+struct SvcHost : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
     cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     YConfig* GetConfig() override { return m_pxConfig; }
     cln::CPassabilityView* GetPassabilityView() override { return m_pxView; }
     ZEM::CProfilerHook* GetProfiler() override { return m_pxProfiler; }
@@ -69,7 +62,6 @@ struct SvcHost : cln::IClientWrapHost
 
     cln::CUserProfileList* m_pxProfiles = nullptr;
     Vesk::CCameraParams* m_pxCamera = nullptr;
-    cln::SClientWrapFlags m_xFlags;
     YConfig* m_pxConfig = nullptr;
     cln::CPassabilityView* m_pxView = nullptr;
     ZEM::CProfilerHook* m_pxProfiler = nullptr;

@@ -1,5 +1,6 @@
 // CClientWrap's built statics driven from a mode's compiled scripts: the
 // mode's procedures, the application's services and the profile values.
+#include "BndWrapHostBase.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
@@ -27,19 +28,13 @@ struct WrapBox : cln::IZslErrorBox
     bool AskRetry(const YStr&) override { return false; }
 };
 
-struct WrapHost : cln::IClientWrapHost
+struct WrapHost : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
     void StartMouseWrap() override { ++m_iWraps; }
     void SetFullColorClear(bool p_bOn) override { m_bFullClear = p_bOn; }
     void ToggleFullScreen() override { ++m_iToggles; }
     cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
     void SendProfileSettings() override { ++m_iProfileSends; }
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
-    cln::SClientWrapFlags m_xFlags;
     int32_t m_iWraps = 0;
     bool m_bFullClear = false;
     int32_t m_iToggles = 0;

@@ -2,6 +2,7 @@
 // through the rig with every batch over a recording music channel and a
 // real minimap, and direct dispatcher calls where a slot index or the stack
 // must be looked at.
+#include "BndWrapHostBase.h"
 #include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
@@ -90,19 +91,10 @@ struct SndMapUI : cln::IUIMgrScripts
     std::unique_ptr<cln::CMiniMap> m_pxMiniMap = std::make_unique<cln::CMiniMap>();
 };
 
-struct SndMapHost : cln::IClientWrapHost
+struct SndMapHost : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUI; }
 
-    cln::SClientWrapFlags m_xFlags;
     SndMapUI m_xUI;
 };
 

@@ -2,6 +2,7 @@
 // object-change subscriptions, the timer manager and its timers, the sky,
 // the system figures, the quest manager, the command sender and the
 // sequencer's camera records.
+#include "BndWrapHostBase.h"
 #include "BndScriptRig.h"
 #include "BndShapes.zslbind.h"
 #include "BndShapesNatives.h"
@@ -396,20 +397,11 @@ struct RowsUTHost : cln::IUTCmdHost
     double m_fTime = 10.0;
 };
 
-struct RowsWrapHost : cln::IClientWrapHost
+struct RowsWrapHost : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     CUTCmdSender* GetUTCmdSender() override { return m_pxSender; }
     cln::CSkyMgr* GetSkyMgr() override { return m_pxSky; }
 
-    cln::SClientWrapFlags m_xFlags;
     CUTCmdSender* m_pxSender = nullptr;
     cln::CSkyMgr* m_pxSky = nullptr;
 };

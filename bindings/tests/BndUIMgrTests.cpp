@@ -2,6 +2,7 @@
 // use them: scripts through the rig with every batch, over a UI manager face
 // with a real frame pool, and direct dispatcher calls where a slot index or
 // the native side must be looked at.
+#include "BndWrapHostBase.h"
 #include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
@@ -106,20 +107,11 @@ struct UIStandIn : cln::IUIMgrScripts
     std::vector<std::string> m_vsPopups;
 };
 
-struct UIHost : cln::IClientWrapHost
+struct UIHost : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUI; }
     cln::CCardBitmapMgr* GetScriptCardBitmaps() override { return &m_xCards; }
 
-    cln::SClientWrapFlags m_xFlags;
     UIStandIn m_xUI;
     cln::CCardBitmapMgr m_xCards;
 };

@@ -2,6 +2,7 @@
 // CClientWrap: scripts over a real scape manager on a small terrain, the
 // current mode's region manager and a statistics manager with two players;
 // direct calls where a kept wrapper must outlive its object.
+#include "BndWrapHostBase.h"
 #include "BndSharedRig.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientWrap.h"
@@ -74,19 +75,10 @@ struct WorldStatHost final : cln::IStatisticHost
     }
 };
 
-struct WorldWrapHost final : cln::IClientWrapHost
+struct WorldWrapHost final : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     CStatisticMgrClient* GetStatisticMgr() override { return m_pxStats; }
 
-    cln::SClientWrapFlags m_xFlags;
     CStatisticMgrClient* m_pxStats = nullptr;
 };
 

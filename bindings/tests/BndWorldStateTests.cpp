@@ -2,6 +2,7 @@
 // scenery objects and material effects as scripts reach them: scripts over
 // real managers behind a test application host, direct dispatcher calls
 // where a kept wrapper or a hidden slot must be looked at.
+#include "BndWrapHostBase.h"
 #include "BndSharedRig.h"
 #include "ClnObjTestSupport.h"
 #include "bindings/bndBatches.h"
@@ -122,21 +123,12 @@ struct StateMode : CClient
     int32_t m_iKind = kiKindGame;
 };
 
-struct StateWrapHost final : cln::IClientWrapHost
+struct StateWrapHost final : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     cln::CDiplomacyClnMgr* GetScriptDiplomacyMgr() override { return m_pxDiplomacy; }
     cln::CForestClnMgr* GetScriptForestMgr() override { return m_pxForest; }
     cln::CEffectMgr* GetScriptEffects() override { return m_pxEffects; }
 
-    cln::SClientWrapFlags m_xFlags;
     cln::CDiplomacyClnMgr* m_pxDiplomacy = nullptr;
     cln::CForestClnMgr* m_pxForest = nullptr;
     cln::CEffectMgr* m_pxEffects = nullptr;

@@ -1,6 +1,7 @@
 // The application's own UI manager behind the scripts' CUIMgr: a manager
 // that was never started (no device, no text module) keeps the frames the
 // scripts place and refuses popup texts it cannot draw.
+#include "BndWrapHostBase.h"
 #include "BndScriptRig.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnGui/win/clnUIMgr.h"
@@ -11,19 +12,10 @@
 
 namespace {
 
-struct BndUIWinHost : cln::IClientWrapHost
+struct BndUIWinHost : bndtest::CWrapHostBase
 {
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUI; }
 
-    cln::SClientWrapFlags m_xFlags;
     cln::CUIMgr m_xUI;
 };
 

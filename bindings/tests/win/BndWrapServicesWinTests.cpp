@@ -1,6 +1,7 @@
 // CClientWrap's statics on the machine: the game server's named mutex as the
 // application's request host tests it, and the profiler over the stand-in
 // "yprofiler.dll" built beside this program.
+#include "BndWrapHostBase.h"
 #include "BndScriptRig.h"
 #include "ClnConTestSupport.h"
 #include "clnApp/clnClientWrap.h"
@@ -20,23 +21,14 @@
 namespace {
 
 // The application's services that these statics reach, the rest inert.
-struct BndWinHost : cln::IClientWrapHost
+struct BndWinHost : bndtest::CWrapHostBase
 {
     explicit BndWinHost(CClientConMgr& p_rxConMgr) : m_xRequests(p_rxConMgr, m_xConHost) {}
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override {}
-    void SetFullColorClear(bool) override {}
-    void ToggleFullScreen() override {}
-    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
     ZEM::CProfilerHook* GetProfiler() override { return m_pxProfiler; }
     bool IsServerRunning() override { return m_xRequests.IsServerRunning(); }
 
     clntest::FakeHost m_xConHost;
     CGameRequestHostWin m_xRequests;
-    cln::SClientWrapFlags m_xFlags;
     ZEM::CProfilerHook* m_pxProfiler = nullptr;
 };
 
