@@ -3,19 +3,12 @@
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnSeqActorObj.h"
 #include "yem/yArc.h"
+#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-constexpr uint32_t SeqCode(const char (&p_rkText)[5])
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[0])) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[1])) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[2])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(p_rkText[3])) << 24);
-}
 
 struct SeqPartRow
 {
@@ -30,27 +23,27 @@ constexpr uint32_t kdwSeqNightOn = 0x100000;
 
 // clang-format off
 constexpr SeqPartRow kaxSeqParts[] = {
-    {SeqCode("Bldg"), "Night", kdwSeqNightOff, kdwSeqNightOn},
-    {SeqCode("Ress"), "res_1", 0x20, 0}, {SeqCode("Ress"), "res_2", 0x40, 0}, {SeqCode("Ress"), "res_3", 0x80, 0},
-    {SeqCode("Ress"), "res_4", 0x100, 0}, {SeqCode("Ress"), "res_5", 0x200, 0}, {SeqCode("Ress"), "res_6", 0x400, 0},
-    {SeqCode("Vehi"), "ram_low", 0x20, 0}, {SeqCode("Vehi"), "ram_high", 0x40, 0},
-    {SeqCode("Misc"), "Misc_Step0", 0x20, 0}, {SeqCode("Misc"), "Misc_Step1", 0x40, 0},
-    {SeqCode("Misc"), "Misc_Step2", 0x80, 0}, {SeqCode("Misc"), "Night", kdwSeqNightOff, kdwSeqNightOn},
-    {SeqCode("Towe"), "Zinnen_1", 0x20, 0}, {SeqCode("Towe"), "Zinnen_2", 0x40, 0}, {SeqCode("Towe"), "Zinnen_3", 0x80, 0},
-    {SeqCode("Towe"), "Zinnen_4", 0x100, 0}, {SeqCode("Towe"), "Zinnen_5", 0x200, 0},
-    {SeqCode("Towe"), "Zinnen_6", 0x400, 0}, {SeqCode("Towe"), "Zinnen_7", 0x800, 0},
-    {SeqCode("Towe"), "Zinnen_8", 0x1000, 0}, {SeqCode("Towe"), "Zinnen_9", 0x2000, 0},
-    {SeqCode("Deko"), "Night", kdwSeqNightOff, kdwSeqNightOn}, {SeqCode("Deko"), "Sequence", 0x20, 0},
-    {SeqCode("Char"), "Head", 0x20, 0}, {SeqCode("Char"), "Body", 0x40, 0}, {SeqCode("Char"), "Legs", 0x80, 0},
-    {SeqCode("Anim"), "PartyCol", 0x20, 0}, {SeqCode("Anim"), "Saddle", 0x40, 0}, {SeqCode("Anim"), "Helmet", 0x80, 0},
-    {SeqCode("Anim"), "Armor", 0x100, 0}, {SeqCode("Anim"), "Standarte", 0x200, 0},
-    {SeqCode("Anim"), "Armorsaddle", 0x400, 0}, {SeqCode("Anim"), "Misc", 0x800, 0},
-    {SeqCode("Anim"), "arm_li", 0x100000, 0}, {SeqCode("Anim"), "arm_re", 0x200000, 0},
-    {SeqCode("Anim"), "leg_li", 0x400000, 0}, {SeqCode("Anim"), "leg_re", 0x800000, 0},
-    {SeqCode("Anim"), "bauch_li", 0x1000000, 0}, {SeqCode("Anim"), "bauch_re", 0x2000000, 0},
-    {SeqCode("Anim"), "head", 0x4000000, 0}, {SeqCode("Anim"), "tail", 0x8000000, 0},
-    {SeqCode("Ship"), "ram_low", 0x20, 0}, {SeqCode("Ship"), "ram_high", 0x40, 0},
-    {SeqCode("Ship"), "Night", kdwSeqNightOff, kdwSeqNightOn},
+    {FourCCCode("Bldg"), "Night", kdwSeqNightOff, kdwSeqNightOn},
+    {FourCCCode("Ress"), "res_1", 0x20, 0}, {FourCCCode("Ress"), "res_2", 0x40, 0}, {FourCCCode("Ress"), "res_3", 0x80, 0},
+    {FourCCCode("Ress"), "res_4", 0x100, 0}, {FourCCCode("Ress"), "res_5", 0x200, 0}, {FourCCCode("Ress"), "res_6", 0x400, 0},
+    {FourCCCode("Vehi"), "ram_low", 0x20, 0}, {FourCCCode("Vehi"), "ram_high", 0x40, 0},
+    {FourCCCode("Misc"), "Misc_Step0", 0x20, 0}, {FourCCCode("Misc"), "Misc_Step1", 0x40, 0},
+    {FourCCCode("Misc"), "Misc_Step2", 0x80, 0}, {FourCCCode("Misc"), "Night", kdwSeqNightOff, kdwSeqNightOn},
+    {FourCCCode("Towe"), "Zinnen_1", 0x20, 0}, {FourCCCode("Towe"), "Zinnen_2", 0x40, 0}, {FourCCCode("Towe"), "Zinnen_3", 0x80, 0},
+    {FourCCCode("Towe"), "Zinnen_4", 0x100, 0}, {FourCCCode("Towe"), "Zinnen_5", 0x200, 0},
+    {FourCCCode("Towe"), "Zinnen_6", 0x400, 0}, {FourCCCode("Towe"), "Zinnen_7", 0x800, 0},
+    {FourCCCode("Towe"), "Zinnen_8", 0x1000, 0}, {FourCCCode("Towe"), "Zinnen_9", 0x2000, 0},
+    {FourCCCode("Deko"), "Night", kdwSeqNightOff, kdwSeqNightOn}, {FourCCCode("Deko"), "Sequence", 0x20, 0},
+    {FourCCCode("Char"), "Head", 0x20, 0}, {FourCCCode("Char"), "Body", 0x40, 0}, {FourCCCode("Char"), "Legs", 0x80, 0},
+    {FourCCCode("Anim"), "PartyCol", 0x20, 0}, {FourCCCode("Anim"), "Saddle", 0x40, 0}, {FourCCCode("Anim"), "Helmet", 0x80, 0},
+    {FourCCCode("Anim"), "Armor", 0x100, 0}, {FourCCCode("Anim"), "Standarte", 0x200, 0},
+    {FourCCCode("Anim"), "Armorsaddle", 0x400, 0}, {FourCCCode("Anim"), "Misc", 0x800, 0},
+    {FourCCCode("Anim"), "arm_li", 0x100000, 0}, {FourCCCode("Anim"), "arm_re", 0x200000, 0},
+    {FourCCCode("Anim"), "leg_li", 0x400000, 0}, {FourCCCode("Anim"), "leg_re", 0x800000, 0},
+    {FourCCCode("Anim"), "bauch_li", 0x1000000, 0}, {FourCCCode("Anim"), "bauch_re", 0x2000000, 0},
+    {FourCCCode("Anim"), "head", 0x4000000, 0}, {FourCCCode("Anim"), "tail", 0x8000000, 0},
+    {FourCCCode("Ship"), "ram_low", 0x20, 0}, {FourCCCode("Ship"), "ram_high", 0x40, 0},
+    {FourCCCode("Ship"), "Night", kdwSeqNightOff, kdwSeqNightOn},
 };
 
 constexpr SeqItemWindowDesc kxSeqFlagsWindow = {"Flags", "Flags", 0xff584839, 0xff6c9948, false, 17, 12, false};
@@ -58,8 +51,8 @@ constexpr SeqItemWindowDesc kxSeqFlagsWindow = {"Flags", "Flags", 0xff584839, 0x
 
 bool SeqHasLevels(uint32_t p_dwClass)
 {
-    return p_dwClass == SeqCode("Towe") || p_dwClass == SeqCode("Wall") || p_dwClass == SeqCode("Ship") ||
-           p_dwClass == SeqCode("Bldg");
+    return p_dwClass == FourCCCode("Towe") || p_dwClass == FourCCCode("Wall") || p_dwClass == FourCCCode("Ship") ||
+           p_dwClass == FourCCCode("Bldg");
 }
 
 // The entry form: an unused version word, name, masks, mode.
@@ -145,7 +138,7 @@ void CItemFlags::Start(CSequence& p_rxSequence)
 void CItemFlags::ApplyLevels(CClntHndl p_xObj) const
 {
     cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
-    if (m_dwClass == SeqCode("Bldg") && m_iAge != -1) {
+    if (m_dwClass == FourCCCode("Bldg") && m_iAge != -1) {
         rxObjs.SetAge(p_xObj, m_iAge);
     }
     if (!SeqHasLevels(m_dwClass) || m_iConstruction < 0 || m_iConstruction > 6) {
