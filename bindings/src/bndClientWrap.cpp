@@ -1,7 +1,7 @@
 // The natives of "CClientWrap": the display, the flags, the application's
 // objects, the mode's procedures and the profiles.
 #include "bndClient.zslbind.h"
-#include "bndDesktopObject.h"
+#include "bndNativeWindowObject.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnUserProfile.h"
 

@@ -2,40 +2,16 @@
 // values and markers) and of "CMiniMapMarkerInt", and the UI manager's
 // getter of the minimap, which hands out one script object.
 #include "bndClient.zslbind.h"
+#include "bndNativeWindowObject.h"
 #include "clnGui/clnUIMgrScripts.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslBindCall.h"
-#include "zsl/zslProcess.h"
-#include "zsl/zslTypeMgr.h"
 
 #include <cmath>
-#include <memory>
 
 namespace {
-
-// The minimap's script object: the UI manager owns the window, the object
-// only shows it.
-class CBndMiniMapObject final : public Weve::CWindowScriptObject
-{
-public:
-    explicit CBndMiniMapObject(CClassInstance* p_pxInstance) : m_pxInstance(p_pxInstance) {}
-    ~CBndMiniMapObject() override { delete m_pxInstance; }
-    CBndMiniMapObject(const CBndMiniMapObject&) = delete;
-    CBndMiniMapObject& operator=(const CBndMiniMapObject&) = delete;
-
-    int32_t CallMethod(const char*, const Weve::SScriptArgs&) override { return Weve::kiScriptNoMethod; }
-    YStr GetClassName() const override { return m_pxInstance->GetName(); }
-    void DeleteInstance() override
-    {
-        YLogHook::Log(cln::kpkMiniMapChannel, kiLogWarn, "the UI manager's minimap is not deleted by a script");
-    }
-    CClassInstance* GetScriptInstance() const override { return m_pxInstance; }
-
-private:
-    CClassInstance* m_pxInstance;
-};
 
 // A marker value that is no number keeps what is stored.
 bool BndMarkerFinite(const char* p_pkWhat, float p_fValue)
@@ -65,15 +41,9 @@ uint32_t BndMarkerColor(const void* p_pkColor)
 cln::CMiniMap* ZslNative_CUIMgr_GetMiniMap(cln::IUIMgrScripts* p_pxSelf, CBindCall& p_rxCall)
 {
     cln::CMiniMap* pxMiniMap = p_pxSelf->GetMiniMap();
-    if (pxMiniMap == nullptr || pxMiniMap->GetScriptObject() != nullptr) {
-        return pxMiniMap;
-    }
-    CZSLProcess* pxProcess = p_rxCall.GetProcess();
-    const int32_t iType = pxProcess != nullptr ? pxProcess->GetTypeMgr().GetTypeFromGlobalTypeID(ZslGwid_CMiniMap) : -1;
-    CClassInstance* pxInstance = ZslNewBorrowingWrapper(pxProcess, iType, pxMiniMap);
-    if (pxInstance != nullptr) {
-        pxInstance->TieDataLife(pxMiniMap->GetScriptLife());
-        pxMiniMap->HoldScriptObject(std::make_unique<CBndMiniMapObject>(pxInstance));
+    if (pxMiniMap != nullptr) {
+        (void)bnd::ShowNativeWindow(*pxMiniMap, pxMiniMap, p_rxCall.GetProcess(), ZslGwid_CMiniMap,
+                                    cln::kpkMiniMapChannel, "the UI manager's minimap is not deleted by a script");
     }
     return pxMiniMap;
 }
