@@ -30,9 +30,9 @@ const YPnt& TribePoint(const void* p_pkValue)
     return *static_cast<const YPnt*>(p_pkValue);
 }
 
-// A window as scripts are handed it: its own script object where it has
-// one, else a reference wrapper that dies with the window.
-CClassInstance* TribeWindowForScript(CZSLProcess* p_pxProcess, Weve::CWindow* p_pxWindow, bool p_bReference)
+// A window as a member shows it: its own script object where it has one,
+// else a borrowing wrapper that dies with the window.
+CClassInstance* TribeWindowForScript(CZSLProcess* p_pxProcess, Weve::CWindow* p_pxWindow)
 {
     if (p_pxWindow == nullptr) {
         return nullptr;
@@ -40,9 +40,8 @@ CClassInstance* TribeWindowForScript(CZSLProcess* p_pxProcess, Weve::CWindow* p_
     if (CClassInstance* pxScript = CZslScriptObjectOf<Weve::CWindow>::Of(p_pxWindow); pxScript != nullptr) {
         return CClassInstance::CreateReference(pxScript);
     }
-    const int32_t iType = ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CWindow);
-    CClassInstance* pxNew = p_bReference ? ZslNewReferenceWrapper(p_pxProcess, iType, p_pxWindow)
-                                         : ZslNewBorrowingWrapper(p_pxProcess, iType, p_pxWindow);
+    CClassInstance* pxNew =
+        ZslNewBorrowingWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CWindow), p_pxWindow);
     if (pxNew != nullptr) {
         pxNew->TieDataLife(p_pxWindow->GetScriptLife());
     }
@@ -277,7 +276,7 @@ CClassInstance* ZslMemberHolder_CTribeViewLayoutMgr_CSlotInfo(CZSLProcess* p_pxP
         // The slot names its window by handle: the member shows the window
         // there is now.
         if (Weve::CWindow* pxWindow = p_pxSelf->GetWindow(); pxWindow != nullptr) {
-            return TribeWindowForScript(p_pxProcess, pxWindow, false);
+            return TribeWindowForScript(p_pxProcess, pxWindow);
         }
         return ZslNewBorrowingWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CWindow), nullptr);
     case 5:
