@@ -10,6 +10,7 @@
 namespace cln {
 
 float CCameraControllerBase::ms_fMousePanSpeed = 0.0f;
+ICameraOverride* CCameraControllerBase::ms_pxAppOverride = nullptr;
 
 CCameraControllerBase::CCameraControllerBase(YConfig* p_pxConfig, ICameraHost* p_pxHost, SCameraWorld p_xWorld)
     : m_pxConfig(p_pxConfig), m_pxHost(p_pxHost), m_xWorld(std::move(p_xWorld))
@@ -247,9 +248,14 @@ void CCameraControllerBase::UpdateCamera()
 
 void CCameraControllerBase::ClampToWorld(CCameraControllerModule& p_rxModule) const
 {
+    // Without a map there is no world to stay in: the clamp would pull the
+    // look-at to -128.
+    if (m_xWorld.m_pkScape == nullptr) {
+        return;
+    }
     constexpr float kfInset = 128.0f;
-    const float fWidth = m_xWorld.m_pkScape != nullptr ? static_cast<float>(MapWidth()) : 0.0f;
-    const float fHeight = m_xWorld.m_pkScape != nullptr ? static_cast<float>(MapHeight()) : 0.0f;
+    const float fWidth = static_cast<float>(MapWidth());
+    const float fHeight = static_cast<float>(MapHeight());
     const Vec3 vOld = p_rxModule.m_vLookAt;
     Vec3& rvLookAt = p_rxModule.m_vLookAt;
     rvLookAt.x = rvLookAt.x < kfInset ? kfInset : std::min(rvLookAt.x, fWidth - kfInset);

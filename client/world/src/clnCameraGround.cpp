@@ -174,7 +174,8 @@ bool CCameraControllerBase::SnapOnGround(Vec3& p_rvEye, Vec3& p_rvLookAt)
     p_rvEye = vEye;
     Vec3 vOverEye;
     Vec3 vOverLookAt;
-    if (m_pxOverride != nullptr && m_pxOverride->GetOverrideCamera(vOverEye, vOverLookAt)) {
+    ICameraOverride* pxOverride = m_pxOverride != nullptr ? m_pxOverride : ms_pxAppOverride;
+    if (pxOverride != nullptr && pxOverride->GetOverrideCamera(vOverEye, vOverLookAt)) {
         SetEyeAndLookat(vOverEye, vOverLookAt, true);
         return false;
     }

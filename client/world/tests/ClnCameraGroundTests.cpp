@@ -71,6 +71,73 @@ TEST(CameraGround, ClampToWorldKeepsTheLookAtInsideAndTheEyeOffset)
     EXPECT_FLOAT_EQ(xCamera.m_vEye.z, 100.0f);
 }
 
+TEST(CameraGround, WithoutAMapTheClampLeavesTheCameraAlone)
+{
+    CCameraControllerBase xCtrl;
+    CCamera xCamera;
+    auto* pxModule = new cameratest::CRecModule("M");
+    xCtrl.SetFollowGround(false);
+    xCtrl.AddControllerModule(pxModule);
+    xCtrl.SetCamera(&xCamera);
+    xCtrl.SwitchToModule(YStr("M"));
+    pxModule->m_vLookAt = Vec3(256.0f, 256.0f, 18.0f);
+    pxModule->m_vEye = Vec3(256.0f, 72.0f, 112.0f);
+    xCtrl.UpdateCamera();
+    EXPECT_FLOAT_EQ(xCamera.m_vLookAt.x, 256.0f) << "not pulled to -128";
+    EXPECT_FLOAT_EQ(xCamera.m_vLookAt.y, 256.0f);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.y, 72.0f);
+}
+
+// A controller made by script code has no override of its own: the tick
+// takes the application's, its own one wins, and without either the
+// module's camera stays.
+TEST(CameraGround, TheTickTakesTheApplicationsOverrideCamera)
+{
+    struct SAppOverrideReset
+    {
+        ~SAppOverrideReset() { CCameraControllerBase::SetAppOverride(nullptr); }
+    } xReset;
+    class CAppOverride : public cln::ICameraOverride
+    {
+    public:
+        bool m_bOn = true;
+        bool GetOverrideCamera(Vec3& po_rvEye, Vec3& po_rvLookAt) override
+        {
+            po_rvEye = Vec3(300.0f, 200.0f, 50.0f);
+            po_rvLookAt = Vec3(250.0f, 245.0f, 40.0f);
+            return m_bOn;
+        }
+    } xApp;
+    CCameraControllerBase xCtrl;
+    CCamera xCamera;
+    auto* pxModule = new cameratest::CRecModule("M");
+    xCtrl.AddControllerModule(pxModule);
+    xCtrl.SetCamera(&xCamera);
+    xCtrl.SwitchToModule(YStr("M"));
+    pxModule->m_vEye = Vec3(256.0f, 72.0f, 112.0f);
+    pxModule->m_vLookAt = Vec3(256.0f, 256.0f, 18.0f);
+
+    xCtrl.HandleMsg(cln::MT_Tick, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.y, 72.0f) << "no override yet";
+
+    CCameraControllerBase::SetAppOverride(&xApp);
+    xCtrl.HandleMsg(cln::MT_Tick, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.x, 300.0f);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.z, 50.0f);
+    EXPECT_FLOAT_EQ(xCamera.m_vLookAt.y, 245.0f);
+    EXPECT_FLOAT_EQ(pxModule->m_vLookAt.z, 40.0f) << "the module follows, so the view stays when it ends";
+
+    CFixedOverride xOwn;
+    xCtrl.SetOverride(&xOwn);
+    xCtrl.HandleMsg(cln::MT_Tick, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.x, 1.0f);
+
+    xCtrl.SetOverride(nullptr);
+    xApp.m_bOn = false;
+    xCtrl.HandleMsg(cln::MT_Tick, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.x, 1.0f) << "the last override camera stays";
+}
+
 TEST(CameraGround, SnappingOnAFlatMapPutsTheLookAtAboveTheFloor)
 {
     SGroundRig xRig(256, 10.0f);

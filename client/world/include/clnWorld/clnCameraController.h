@@ -63,6 +63,9 @@ public:
 
     void SetWorld(SCameraWorld p_xWorld) { m_xWorld = std::move(p_xWorld); }
     void SetOverride(ICameraOverride* p_pxOverride) { m_pxOverride = p_pxOverride; }
+    // The application's scripted camera, asked by every controller that has
+    // no override of its own (script-made controllers know no application).
+    static void SetAppOverride(ICameraOverride* p_pxOverride) { ms_pxAppOverride = p_pxOverride; }
 
     // ---- modules ----
     // False for none and for a module already in the list.
@@ -190,6 +193,7 @@ private:
     bool m_bDesktopHovered = false;
 
     static float ms_fMousePanSpeed;
+    static ICameraOverride* ms_pxAppOverride;
 };
 
 }  // namespace cln
