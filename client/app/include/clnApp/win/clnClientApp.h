@@ -230,6 +230,7 @@ public:
     cln::CMouseInput& GetMouseInput() { return m_xMouse; }
     // The frame tick's key edges, which the cheat keys and macros share.
     cln::CKeyEdges& GetKeys() { return m_xKeys; }
+    cln::CObjInfoOverlay& GetInfoOverlay() { return m_xInfoOverlay; }
 
     // Two-phase mode switch: a request, then the frame tick performs it.
     void StartGameMode();

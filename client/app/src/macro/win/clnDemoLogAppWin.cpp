@@ -3,6 +3,7 @@
 #include "clnApp/win/clnClientApp.h"
 #include "clnDemoLog.h"
 #include "clnObjects/clnScapeMgrCln.h"
+#include "clnWorld/clnCameraController.h"
 #include "macro/clnMakroGlobal.h"
 #include "veskCore/veskClock.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
@@ -99,6 +100,7 @@ struct SAppDemo
 {
     std::unique_ptr<CDemoHostWin> m_pxHost;
     std::unique_ptr<CDemoLog> m_pxLog;
+    CAppCameraOverride m_xOverride;
 };
 
 SAppDemo& AppDemo()
@@ -115,6 +117,7 @@ void InitAppDemoLog(CClientApp& p_rxApp)
     rxDemo.m_pxLog.reset();
     rxDemo.m_pxHost = std::make_unique<CDemoHostWin>(p_rxApp);
     rxDemo.m_pxLog = std::make_unique<CDemoLog>(*rxDemo.m_pxHost);
+    CCameraControllerBase::SetAppOverride(&rxDemo.m_xOverride);
 }
 
 void StartAppDemoLog()
@@ -126,6 +129,7 @@ void StartAppDemoLog()
 
 void StopAppDemoLog()
 {
+    CCameraControllerBase::SetAppOverride(nullptr);
     if (CDemoLog* pxLog = AppDemo().m_pxLog.get()) {
         pxLog->Stop();
     }

@@ -8,17 +8,18 @@ class CClientApp;
 
 namespace cln {
 
-// Start-up: the demo is not running.
+// Start-up: the demo is not running; every camera controller asks the
+// application's scripted camera from now on.
 void InitAppDemoLog(CClientApp& p_rxApp);
 void StartAppDemoLog();
-// Shutdown: a running log is stopped, so its last lines are written.
+// Shutdown: the controllers no longer ask, and a running log is stopped, so
+// its last lines are written.
 void StopAppDemoLog();
 void ClearAppDemoFrames();
 // The scripted camera of this frame: the macro's, else the flight's.
 bool GetAppDemoCamera(Vec3& po_rvEye, Vec3& po_rvLookAt);
 
-// The camera controller's override seam over GetAppDemoCamera, for the
-// controller the game's script installs.
+// The camera controllers' override seam over GetAppDemoCamera.
 class CAppCameraOverride final : public ICameraOverride
 {
 public:

@@ -59,6 +59,7 @@ public:
         if (Weve::CWindow* pxDesktop = pxMode != nullptr ? pxMode->GetDesktopWindow() : nullptr) {
             pxDesktop->SetVisible(!p_bHidden);
         }
+        m_rxApp.GetInfoOverlay().SetHidden(p_bHidden);
     }
     void DrawText(int32_t p_iX, int32_t p_iY, uint32_t p_iColour, const YStr& p_krText) override
     {
