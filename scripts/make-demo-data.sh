@@ -121,18 +121,35 @@ cat > "$root/Data/Base/Game.ini" <<'INI'
 Name=Demo
 Players=2
 INI
-# The macro: once the level runs, three shots two seconds apart into the
-# documents folder.
+# The macro's tour: once the level runs and the game script's camera
+# controller holds the view, a shot from the level camera, a cut to a low
+# camera near the ground (shot, then a game-play command "MacroLow" that
+# tells the server, which takes its own shot), a three-second glide half-way
+# to a view across the island (shot), then back to the level camera
+# ("MacroDone") and "idle.txt", whose loading ends the macro's hold on the
+# camera, so that the benchmark flight can move it later. The shots go to
+# the documents folder.
 cat > "$root/Data/Base/Scripts/Makros/autostart.txt" <<'MAKRO'
 # The demo's tour: waits for the level, then shoots.
 waitlevel
 echo text "Macro tour" time 5
+waittime time 1
 screenshot file makro1.tga
-waittime time 2
+cameramove eye "282 204 50" lookat "250 246 40" time 0
+waittime time 1
 screenshot file makro2.tga
-waittime time 2
+command action MacroLow
+waittime time 3
+cameramove eye "196 300 70" lookat "300 200 36" time 3
+waittime time 4
 screenshot file makro3.tga
+waittime time 1
+cameramove eye "256 72 112" lookat "256 256 18" time 0
+waittime time 1
+command action MacroDone
+loadscript file idle.txt
 MAKRO
+printf '# Nothing more: loading this ends the tour'"'"'s camera.\n' > "$root/Data/Base/Scripts/Makros/idle.txt"
 printf 'main.zsl\nDemoPanel.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
 # The panel's own file is also built into the toolkit's tests.
 cp "$(dirname "$0")/demo/DemoPanel.zsl" "$root/Data/Base/Scripts/Game/DemoPanel.zsl"

@@ -22,8 +22,10 @@
 # "cutscene" with --cutscene and no panel probe, the one named "snow" with
 # --minimap and --snow against the "minimap" shot before it), one of the autostart
 # macro's three shots (makro1-3.tga in the
-# documents folder) is missing or uniform, the demo log is missing or not
-# finished, or a log line the scenario
+# documents folder) is missing or uniform or shows the view of the shot
+# before it, the "macro-low" or "flight" shot shows the view of the
+# "entered" one, the demo log is missing, not finished or without "Frame"
+# lines, or a log line the scenario
 # requires is not in the client's log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -199,6 +201,23 @@ for name in makro1 makro2 makro3; do
     echo "$file"
     python3 "$here/scripts/check-screenshot.py" "$file" || fail "macro shot $name"
 done
+# The tour moved the view between its shots: the level camera, the low
+# camera, the view after the glide.
+macro_shot() { find "$demo/docs" -name "$1.tga" -type f | head -n 1; }
+for pair in "makro1 makro2" "makro2 makro3"; do
+    read -r first second <<<"$pair"
+    [ -n "$(macro_shot "$first")" ] && [ -n "$(macro_shot "$second")" ] || continue
+    python3 "$here/scripts/compare-shots.py" "$(macro_shot "$first")" "$(macro_shot "$second")" ||
+        fail "the macro's $first and $second show the same view"
+done
+# The peer's shots of the views the macro's camera and the benchmark flight
+# moved, against the first one from the level camera.
+entered_shot=$(find "$demo/shots" -name '[0-9][0-9]-entered.tga' | head -n 1)
+for moved in macro-low flight; do
+    file=$(find "$demo/shots" -name "[0-9][0-9]-$moved.tga" | head -n 1)
+    [ -n "$file" ] && [ -n "$entered_shot" ] || { fail "no $moved or entered shot to compare"; continue; }
+    python3 "$here/scripts/compare-shots.py" "$entered_shot" "$file" || fail "the $moved shot shows the level camera's view"
+done
 while IFS= read -r text; do
     grep -qF -- "$text" "$demo/client.txt" || fail "the client's log lacks the required line \"$text\""
 done < <(sed -n 's/^require //p' "$demo/peer-log.txt" 2>/dev/null)
@@ -209,6 +228,8 @@ if [ -z "$demolog" ]; then
 else
     tr -d '\r' <"$demolog" | head -n 1 | grep -q '^Demo log started on ' || fail "demolog.txt lacks its first line"
     tr -d '\r' <"$demolog" | sed '/^$/d' | tail -n 1 | grep -qx 'DemoLog finished' || fail "demolog.txt is not finished"
+    # The flight drove the camera: one line a frame.
+    tr -d '\r' <"$demolog" | grep -q '^Frame ' || fail "demolog.txt has no Frame lines"
 fi
 # The pre-compile run and the start-up leave the card-bitmap cache.
 if ! find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f | grep -q .; then
