@@ -124,8 +124,8 @@ INI
 # The macro's tour: once the level runs and the game script's camera
 # controller holds the view, a shot from the level camera, a cut to a low
 # camera near the ground (shot, then a game-play command "MacroLow" that
-# tells the server, which takes its own shot), a three-second glide half-way
-# to a view across the island (shot), then back to the level camera
+# tells the server, which takes its own shot), a six-second glide to a view
+# over the village from the north-east (shot), then back to the level camera
 # ("MacroDone") and "idle.txt", whose loading ends the macro's hold on the
 # camera, so that the benchmark flight can move it later. The shots go to
 # the documents folder.
@@ -133,15 +133,15 @@ cat > "$root/Data/Base/Scripts/Makros/autostart.txt" <<'MAKRO'
 # The demo's tour: waits for the level, then shoots.
 waitlevel
 echo text "Macro tour" time 5
-waittime time 1
+waittime time 2
 screenshot file makro1.tga
 cameramove eye "282 204 50" lookat "250 246 40" time 0
-waittime time 1
+waittime time 2
 screenshot file makro2.tga
 command action MacroLow
 waittime time 3
-cameramove eye "196 300 70" lookat "300 200 36" time 3
-waittime time 4
+cameramove eye "330 300 72" lookat "256 240 38" time 6
+waittime time 7
 screenshot file makro3.tga
 waittime time 1
 cameramove eye "256 72 112" lookat "256 256 18" time 0
