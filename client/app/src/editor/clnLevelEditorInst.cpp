@@ -1,5 +1,12 @@
 #include "editor/clnLevelEditorInst.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
+#include "editor/clnLevelPic.h"
+
+#include "clnApp/clnLevelInfoClient.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnSeq/clnSeqTrackCtrl.h"
+#include "veskGfx/veskDebrisScene.h"
+#include "veskGfx/veskTerrain.h"
 
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientWrap.h"
@@ -149,12 +156,64 @@ void CLevelEditorInst::Update()
     if (m_pxScapeMgr != nullptr) {
         m_pxScapeMgr->Update();
     }
+    if (CSeqTrackCtrl* pxTracks = GetSeqTrackCtrl()) {
+        pxTracks->UpdateRulerFromTime();
+    }
     if (m_pxGdiWindow != nullptr) {
         m_pxGdiWindow->Pump();
     }
+}
+
+void CLevelEditorInst::RenderSceneOverlay()
+{
     if (m_pxAtmoDraw != nullptr) {
         GetAtmoSoundMgr().DrawDebug(*m_pxAtmoDraw);
     }
+    CObjMgr* pxMgr = GetObjMgr();
+    if (pxMgr != nullptr) {
+        pxMgr->RenderEditorObjectPass1();
+    }
+    m_xSelection.DrawDebugBoxes();
+    if (pxMgr != nullptr && pxMgr->GetRenderEnv() != nullptr) {
+        pxMgr->GetRenderEnv()->ShowAllRegions();
+    }
+}
+
+void CLevelEditorInst::RenderObjects()
+{
+    CObjMgr* pxMgr = GetObjMgr();
+    if (pxMgr == nullptr) {
+        return;
+    }
+    pxMgr->RenderEditorObjectPass2();
+    if (pxMgr->GetRenderEnv() != nullptr) {
+        pxMgr->GetRenderEnv()->FlushRenderMgr();
+    }
+}
+
+void CLevelEditorInst::RenderFormPreview()
+{
+    if (m_pxMarksDebris != nullptr) {
+        m_pxMarksDebris->FlushGroundMarks();
+    }
+    if (m_pxDragDebris != nullptr) {
+        m_pxDragDebris->RenderDebrisPass(GetDragBox(), kiDragBoxColour, false);
+    }
+}
+
+bool CLevelEditorInst::GenerateLevelPic(int32_t p_iSize, const YStr& p_krFileName)
+{
+    if (m_pxScapeMgr == nullptr) {
+        Absent("terrain manager: no level picture");
+        return false;
+    }
+    cln::SLevelPicSource xSource;
+    xSource.m_pkTerrain = &m_pxScapeMgr->GetTerrain();
+    xSource.m_pkForest = m_pkForest;
+    xSource.m_sDataRoot = m_sDataRoot;
+    xSource.m_sMapType = ZEM::CLevelInfo::GetMapTypeName(xSource.m_pkTerrain->GetSettingIndex());
+    xSource.m_fDefaultCamera = GetClientLevelInfo().GetGenericData().GetValueF("Base/DefaultCamera", -1.0f);
+    return cln::CLevelPic::Generate(xSource, p_iSize, p_krFileName);
 }
 
 void CLevelEditorInst::OnServerStarted(bool p_bRemote)

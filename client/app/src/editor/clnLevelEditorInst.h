@@ -19,8 +19,10 @@ class CClientConMgr;
 class YConfig;
 
 namespace Vesk {
+class CForestMgr;
 class CGameClock;
 class CGameTimeSync;
+class IDebrisScene;
 }  // namespace Vesk
 
 namespace ZEM {
@@ -64,7 +66,7 @@ bool ReadGdiWindowPlace(YConfig& p_rxConfig, SGdiWindowPlace& po_rxPlace);
 class CLevelEditorInst : public CClient
 {
 public:
-    static constexpr int32_t kiSeqFramesPerSecond = 25;
+    static constexpr uint32_t kiDragBoxColour = 0xFFFF0000u;
     static constexpr float kfDaySeconds = 86400.0f;
     // The script process's calls (the level editor's bindings install them).
     using UndoCall = std::function<void(CClassInstance&)>;
@@ -80,6 +82,15 @@ public:
     void Update() override;
     // The editor keeps its regions and level information.
     void ResetGame() override {}
+    // After the terrain: the atmosphere's display, the object manager's
+    // editor overlays, the selection's boxes in opaque red, the regions.
+    void RenderSceneOverlay() override;
+    // The object passes shared with the game mode, then the depth-sorted
+    // jobs.
+    void RenderObjects() override;
+    // No form preview: the queued ground marks, then the drag box in opaque
+    // red while it is active (a running sequence too).
+    void RenderFormPreview() override;
     void OnServerStarted(bool p_bRemote) override;
     void RequestReset() override { ResetGame(); }
     int32_t GetLocalPlayerID() const override { return 0; }
@@ -97,6 +108,16 @@ public:
     // Where the atmosphere's volumes and listener are drawn each frame.
     void SetAtmoDebugDraw(std::unique_ptr<cln::IAtmoDebugDraw> p_pxDraw) { m_pxAtmoDraw = std::move(p_pxDraw); }
     void SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
+    // The scene's debris renderer (ground marks) and the after-scene one
+    // (drag box); null: not drawn.
+    void SetDebris(Vesk::IDebrisScene* p_pxMarks, Vesk::IDebrisScene* p_pxDragBox)
+    {
+        m_pxMarksDebris = p_pxMarks;
+        m_pxDragDebris = p_pxDragBox;
+    }
+    // The application's forest grid, which the level picture reads; null:
+    // no forest drawn.
+    void SetForest(const Vesk::CForestMgr* p_pkForest) { m_pkForest = p_pkForest; }
 
     cln::CScapeMgrLE* GetScapeMgrLE() const { return m_pxScapeMgr.get(); }
     ZEM::CTriggerDescMgr& GetTriggerDescMgr() { return m_xTriggers; }
@@ -109,6 +130,10 @@ public:
     // The second argument counts in minutes, so does the third.
     static float DayFraction(int32_t p_iHour, int32_t p_iMinute, int32_t p_iSecond);
     void SetTime(int32_t p_iHour, int32_t p_iMinute, int32_t p_iSecond);
+    // The overview picture of the level (CLevelPic::Generate) with this
+    // mode's terrain, level data and data root; false, with a log line and
+    // nothing written, when it cannot be made.
+    bool GenerateLevelPic(int32_t p_iSize, const YStr& p_krFileName);
     // One line on "Zem.Client.ZSL.Leveleditor.<module>".
     static void Log(int32_t p_iLevel, const YStr& p_krModule, const YStr& p_krText);
 
@@ -136,4 +161,7 @@ private:
     cln::CUndoBuffer m_xUndo;
     std::unique_ptr<cln::IEditorGdiWindow> m_pxGdiWindow;
     std::unique_ptr<cln::IAtmoDebugDraw> m_pxAtmoDraw;
+    Vesk::IDebrisScene* m_pxMarksDebris = nullptr;
+    Vesk::IDebrisScene* m_pxDragDebris = nullptr;
+    const Vesk::CForestMgr* m_pkForest = nullptr;
 };
