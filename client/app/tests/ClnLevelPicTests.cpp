@@ -79,8 +79,8 @@ protected:
     {
         for (int32_t iY = 0; iY < 1024; iY += 2) {
             for (int32_t iX = 0; iX < 1024; iX += 2) {
-                const float fH = 160.0f + p_fSlopeX * static_cast<float>(iX - 512) +
-                                 p_fSlopeY * static_cast<float>(iY - 512);
+                const float fH =
+                    160.0f + p_fSlopeX * static_cast<float>(iX - 512) + p_fSlopeY * static_cast<float>(iY - 512);
                 m_xTerrain.SetSampleHeight(iX / 32, iY / 32, (iX % 32) / 2, (iY % 32) / 2,
                                            std::fmin(std::fmax(fH, 0.0f), 255.0f));
             }
@@ -125,18 +125,9 @@ TEST(LevelPicTurn, TheCameraAngleGivesTheQuarterTurn)
         int32_t m_iTurn;
     };
     const SCase axCases[] = {
-        {-1.0f, 0},
-        {0.0f, 0},
-        {1.5707964f, 0},
-        {std::nextafter(1.5707964f, 4.0f), 1},
-        {3.1415927f, 1},
-        {4.0f, 2},
-        {4.712389f, 2},
-        {5.0f, 3},
-        {6.2831855f, 0},
-        {8.0f, 1},
-        {-2.0f, 0},
-        {NAN, 0},
+        {-1.0f, 0},      {0.0f, 0}, {1.5707964f, 0}, {std::nextafter(1.5707964f, 4.0f), 1},
+        {3.1415927f, 1}, {4.0f, 2}, {4.712389f, 2},  {5.0f, 3},
+        {6.2831855f, 0}, {8.0f, 1}, {-2.0f, 0},      {NAN, 0},
     };
     for (const SCase& krCase : axCases) {
         EXPECT_EQ(cln::CLevelPic::QuarterTurn(krCase.m_fAngle), krCase.m_iTurn) << krCase.m_fAngle;
@@ -181,8 +172,8 @@ TEST_F(LevelPicTest, TheFourCornerTrianglesStayZeroForEveryTurn)
         int32_t iInside = 0;
         for (int32_t iY = 0; iY < kiSize; ++iY) {
             for (int32_t iX = 0; iX < kiSize; ++iX) {
-                const float fFromCentre = std::fabs(static_cast<float>(iX) - 63.5f) +
-                                          std::fabs(static_cast<float>(iY) - 63.5f);
+                const float fFromCentre =
+                    std::fabs(static_cast<float>(iX) - 63.5f) + std::fabs(static_cast<float>(iY) - 63.5f);
                 if (fFromCentre > 65.0f) {
                     EXPECT_EQ(Pixel(xPicture, iX, iY), 0u) << fCamera << " " << iX << "," << iY;
                 }
@@ -208,19 +199,19 @@ TEST_F(LevelPicTest, HeightCellClassAndSlopePickTheColour)
     // Sea level 16; the slope is (3 dx + dy) / 4 over 8 units, falling
     // towards +x and +y counted positive as rising.
     const SCase axCases[] = {
-        {16.0f, 0.0f, 0.0f, 0, 2},      // exactly at the water level: land
-        {15.75f, 0.0f, 0.0f, 0, 10},    // shallow
-        {15.5f, 0.0f, 0.0f, 0, 11},     // 0.5 below: deep
-        {20.0f, 0.0f, 0.0f, 4, 7},      // impassable classes add 5
-        {20.0f, 0.0f, 0.0f, 7, 7},      //
-        {20.0f, 0.0f, 0.0f, 6, 2},      //
-        {-1.0f, 0.05f, 0.0f, 0, 1},     // s = -0.3
-        {-1.0f, 0.5f, 0.0f, 0, 1},      // s = -3 exactly
-        {-1.0f, 0.6f, 0.0f, 0, 0},      // s = -3.6
-        {-1.0f, 0.0f, 1.0f, 0, 1},      // s = -2: the y term weighs one third
-        {-1.0f, -0.05f, 0.0f, 5, 3},    // s = 0.3
-        {-1.0f, -0.6f, 0.0f, 4, 9},     // s = 3.6
-        {-1.0f, 0.01f, 0.0f, 0, 2},     // s = -0.06
+        {16.0f, 0.0f, 0.0f, 0, 2},    // exactly at the water level: land
+        {15.75f, 0.0f, 0.0f, 0, 10},  // shallow
+        {15.5f, 0.0f, 0.0f, 0, 11},   // 0.5 below: deep
+        {20.0f, 0.0f, 0.0f, 4, 7},    // impassable classes add 5
+        {20.0f, 0.0f, 0.0f, 7, 7},    //
+        {20.0f, 0.0f, 0.0f, 6, 2},    //
+        {-1.0f, 0.05f, 0.0f, 0, 1},   // s = -0.3
+        {-1.0f, 0.5f, 0.0f, 0, 1},    // s = -3 exactly
+        {-1.0f, 0.6f, 0.0f, 0, 0},    // s = -3.6
+        {-1.0f, 0.0f, 1.0f, 0, 1},    // s = -2: the y term weighs one third
+        {-1.0f, -0.05f, 0.0f, 5, 3},  // s = 0.3
+        {-1.0f, -0.6f, 0.0f, 4, 9},   // s = 3.6
+        {-1.0f, 0.01f, 0.0f, 0, 2},   // s = -0.06
     };
     for (const SCase& krCase : axCases) {
         ASSERT_TRUE(m_xTerrain.InitMap(1024, 1024, krCase.m_fHeight < 0.0f ? 20.0f : krCase.m_fHeight));
@@ -304,8 +295,8 @@ TEST_F(LevelPicTest, RefusedCallsWriteNothing)
         const char* m_pkName;
     };
     const SCase axCases[] = {
-        {64, "level.png"},     {64, "tga"},      {0, "zero.tga"},      {-5, "negative.tga"},
-        {8193, "huge.tga"},    {64, "../out.tga"}, {64, "/abs.tga"}, {64, "C:/drive.tga"},
+        {64, "level.png"},  {64, "tga"},        {0, "zero.tga"},  {-5, "negative.tga"},
+        {8193, "huge.tga"}, {64, "../out.tga"}, {64, "/abs.tga"}, {64, "C:/drive.tga"},
     };
     for (const SCase& krCase : axCases) {
         m_xLog.Clear();

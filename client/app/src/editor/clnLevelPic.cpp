@@ -204,8 +204,7 @@ bool CLevelPic::Generate(const SLevelPicSource& p_krSource, int32_t p_iSize, con
     }
     const ELevelPicFormat eFormat = LevelPicFormat(p_krFileName);
     if (eFormat == ELevelPicFormat::None) {
-        YLogHook::Log(kpkLevelPicChannel, kiLogWarn, "'%s' is neither .tga nor .jpg: no picture",
-                      p_krFileName.c_str());
+        YLogHook::Log(kpkLevelPicChannel, kiLogWarn, "'%s' is neither .tga nor .jpg: no picture", p_krFileName.c_str());
         return false;
     }
     TLevelPicPalette aiPalette{};

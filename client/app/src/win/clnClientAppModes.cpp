@@ -153,6 +153,8 @@ void CClientApp::StartLevelEditor()
         pxMode->SetClocks(&Vesk::CGameClock::Get(), &Vesk::CGameTimeSync::Get(), &CTimeMgr::Get());
         pxMode->SetGdiWindowMaker(&cln::MakeEditorGdiWindow);
         pxMode->SetAtmoDebugDraw(std::make_unique<cln::CAtmoDebugDrawWin>(*this));
+        pxMode->SetDebris(&m_pxEngineModules->GetDebrisScene(), &m_pxEngineModules->GetAfterSceneDebris());
+        pxMode->SetForest(&m_xForest.GetGrid());
         return pxMode;
     };
     m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", fnCreate, [this](CClient&) {
