@@ -1,6 +1,8 @@
 // The level picture on generated maps: the quarter turn of the camera
 // angle, the diamond walk with its 128-unit rim, colours by cell class,
 // slope, water depth and forest, and the written files with their refusals.
+#include "clnApp/clnLevelInfoClient.h"
+#include "editor/clnLevelEditorInst.h"
 #include "editor/clnLevelPic.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
@@ -54,9 +56,9 @@ protected:
         m_xSource.m_sMapType = kpkPicMapType;
     }
 
-    void WritePalette(int32_t p_iWidth = 16)
+    void WritePalette(int32_t p_iWidth = 16, const char* p_pkType = kpkPicMapType)
     {
-        std::filesystem::create_directories(m_xDir / "Data/Base/Texture/Scape" / kpkPicMapType);
+        std::filesystem::create_directories(m_xDir / "Data/Base/Texture/Scape" / p_pkType);
         YImage xImage;
         ASSERT_TRUE(xImage.Create(p_iWidth, 2, 32));
         xImage.FillRect(YRct(0, 0, p_iWidth, 2), 0);
@@ -65,7 +67,7 @@ protected:
             piPixels[i] = PicColour(i);
         }
         const std::string sPath =
-            (m_xDir / "Data/Base/Texture/Scape" / kpkPicMapType / "minimap_colors.tga").generic_string();
+            (m_xDir / "Data/Base/Texture/Scape" / p_pkType / "minimap_colors.tga").generic_string();
         ASSERT_TRUE(xImage.SaveTGA(sPath.c_str()));
     }
     // Every cell of the map gets the class.
@@ -322,6 +324,68 @@ TEST_F(LevelPicTest, AMissingOrShortPaletteOrAForeignMapTypeWritesNothing)
         EXPECT_FALSE(cln::CLevelPic::Generate(m_xSource, 32, YStr("foreign.tga"))) << pkType;
     }
     EXPECT_FALSE(std::filesystem::exists(m_xDir / "foreign.tga"));
+}
+
+// The mode's terrain as the editor's terrain manager holds it.
+class PicLandscape final : public cln::IScapeLandscape
+{
+public:
+    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
+    bool AddModules() override { return true; }
+    void SetTablePath(const YStr&) override {}
+    void LoadTable(const YStr&) override {}
+    float GetTextureDetail() const override { return 1.0f; }
+    void SetSettingName(const YStr&) override {}
+    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
+
+    Vesk::CTerrain m_xTerrain;
+};
+
+// The editor reads the terrain set's name, the level's camera and the
+// application's forest at call time.
+TEST_F(LevelPicTest, TheEditorDrawsItsOwnTerrainCameraAndForest)
+{
+    // Declared first: the mode's terrain manager drives it to the end.
+    PicLandscape xLandscape;
+    Vesk::CForestMgr xForest;
+    CLevelEditorInst xMode(m_xSource.m_sDataRoot, nullptr);
+    EXPECT_FALSE(xMode.GenerateLevelPic(64, YStr("none.tga"))) << "no terrain manager";
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "none.tga"));
+
+    ASSERT_TRUE(xLandscape.m_xTerrain.InitMap(1024, 1024, 20.0f));
+    xLandscape.m_xTerrain.SetSettingIndex(1);
+    const std::vector<uint8_t> viQuarter(64 * 64, 4);
+    xLandscape.m_xTerrain.SetCellClasses(384.0f, 384.0f, viQuarter.data(), 64, 64);
+    xMode.SetScapeMgr(std::make_unique<cln::CScapeMgrLE>(
+        xLandscape, cln::CScapeMgrCln::SPaths{m_xSource.m_sDataRoot, YStr("tmp/")}, nullptr, nullptr));
+    ASSERT_TRUE(xForest.Resize(32, 32));
+    ASSERT_TRUE(xForest.AddCell(16, 16));
+    for (int32_t k = 0; k < Vesk::CForestCell::kiEntries; ++k) {
+        xForest.GetCell(16, 16)->m_aiBytes[1 + k] = static_cast<uint8_t>((2 << 5) | 10);
+    }
+    xMode.SetForest(&xForest);
+    xMode.GetClientLevelInfo().GetGenericData().SetValueS("Base/DefaultCamera", "3.1415927");
+
+    EXPECT_FALSE(xMode.GenerateLevelPic(64, YStr("mode.tga"))) << "no palette for the set";
+    WritePalette(16, "Savanna");
+    ASSERT_TRUE(xMode.GenerateLevelPic(64, YStr("mode.tga")));
+
+    cln::SLevelPicSource xExpected;
+    xExpected.m_pkTerrain = &xLandscape.m_xTerrain;
+    xExpected.m_pkForest = &xForest;
+    xExpected.m_sDataRoot = m_xSource.m_sDataRoot;
+    xExpected.m_sMapType = "Savanna";
+    xExpected.m_fDefaultCamera = 3.1415927f;
+    ASSERT_TRUE(cln::CLevelPic::Generate(xExpected, 64, YStr("expected.tga")));
+    const std::string sMode = PicFileBytes(m_xDir / "mode.tga");
+    EXPECT_EQ(sMode, PicFileBytes(m_xDir / "expected.tga"));
+    xExpected.m_fDefaultCamera = 0.0f;
+    ASSERT_TRUE(cln::CLevelPic::Generate(xExpected, 64, YStr("turned.tga")));
+    EXPECT_NE(sMode, PicFileBytes(m_xDir / "turned.tga")) << "the camera's turn was read";
+    xExpected.m_fDefaultCamera = 3.1415927f;
+    xExpected.m_pkForest = nullptr;
+    ASSERT_TRUE(cln::CLevelPic::Generate(xExpected, 64, YStr("bare.tga")));
+    EXPECT_NE(sMode, PicFileBytes(m_xDir / "bare.tga")) << "the forest was read";
 }
 
 }  // namespace
