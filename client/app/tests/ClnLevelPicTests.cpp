@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -272,8 +273,13 @@ TEST_F(LevelPicTest, TheExtensionPicksTheFormatAndTheNameIsKeptAsGiven)
 {
     WritePalette();
     ASSERT_TRUE(cln::CLevelPic::Generate(m_xSource, 64, YStr("LEVEL.TGA")));
-    ASSERT_TRUE(std::filesystem::exists(m_xDir / "LEVEL.TGA"));
-    EXPECT_FALSE(std::filesystem::exists(m_xDir / "level.tga"));
+    // The name as given, whatever the file system makes of capitals.
+    std::vector<std::string> vsNames;
+    for (const std::filesystem::directory_entry& krEntry : std::filesystem::directory_iterator(m_xDir.Path())) {
+        vsNames.push_back(krEntry.path().filename().string());
+    }
+    EXPECT_EQ(std::count(vsNames.begin(), vsNames.end(), "LEVEL.TGA"), 1);
+    EXPECT_EQ(std::count(vsNames.begin(), vsNames.end(), "level.tga"), 0);
     YImage xTga;
     ASSERT_TRUE(xTga.Load((m_xDir / "LEVEL.TGA").generic_string().c_str()));
     EXPECT_EQ(xTga.GetWidth(), 64);

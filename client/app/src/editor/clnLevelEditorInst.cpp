@@ -107,6 +107,14 @@ void CLevelEditorInst::SetClocks(Vesk::CGameClock* p_pxClock, Vesk::CGameTimeSyn
     m_pxTime = p_pxTime;
 }
 
+void CLevelEditorInst::SetScapeEditDraw(std::unique_ptr<cln::IScapeEditDraw> p_pxDraw)
+{
+    m_pxScapeEditDraw = std::move(p_pxDraw);
+    if (m_pxScapeMgr != nullptr) {
+        m_pxScapeMgr->SetEditDraw(m_pxScapeEditDraw.get());
+    }
+}
+
 void CLevelEditorInst::SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease)
 {
     m_pxUndoScripts->m_fnUndo = std::move(p_fnUndo);

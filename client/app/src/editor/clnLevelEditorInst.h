@@ -102,6 +102,9 @@ public:
 
     // Set up by the application before Init.
     void SetScapeMgr(std::unique_ptr<cln::CScapeMgrLE> p_pxScapeMgr) { m_pxScapeMgr = std::move(p_pxScapeMgr); }
+    // Where the terrain manager draws its brushes and highlight; given after
+    // the terrain manager, kept until the mode goes.
+    void SetScapeEditDraw(std::unique_ptr<cln::IScapeEditDraw> p_pxDraw);
     void SetConfig(YConfig* p_pxConfig) { m_pxConfig = p_pxConfig; }
     void SetClocks(Vesk::CGameClock* p_pxClock, Vesk::CGameTimeSync* p_pxSync, ZEM::CTimeMgrBase* p_pxTime);
     void SetGdiWindowMaker(GdiWindowMaker p_fnMaker) { m_fnMakeGdiWindow = std::move(p_fnMaker); }
@@ -154,6 +157,8 @@ private:
     ZEM::CTimeMgrBase* m_pxTime = nullptr;
     GdiWindowMaker m_fnMakeGdiWindow;
     std::unique_ptr<CUndoScripts> m_pxUndoScripts;
+    // Outlives the terrain manager that draws through it.
+    std::unique_ptr<cln::IScapeEditDraw> m_pxScapeEditDraw;
     // Destroyed in reverse: the GDI window first, then the undo buffer, the
     // trigger descriptions and the terrain manager.
     std::unique_ptr<cln::CScapeMgrLE> m_pxScapeMgr;
