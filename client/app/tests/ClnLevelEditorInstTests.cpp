@@ -255,9 +255,9 @@ TEST_F(LevelEditorTest, ScriptLogLinesGoToTheEditorsModuleChannel)
     EXPECT_EQ(vsLines[0], "100% done");
 }
 
-// The editor draws the atmosphere's listener each frame through the
-// drawing the application gives it.
-TEST_F(LevelEditorTest, EachFrameDrawsTheAtmosphereListenerWhenItIsShown)
+// The after-terrain hook draws the atmosphere's listener through the
+// drawing the application gives it; the update draws nothing.
+TEST_F(LevelEditorTest, TheSceneOverlayDrawsTheAtmosphereListenerWhenItIsShown)
 {
     struct SListenerSound : cln::IAtmoSound
     {
@@ -290,11 +290,13 @@ TEST_F(LevelEditorTest, EachFrameDrawsTheAtmosphereListenerWhenItIsShown)
     m_pxMode->SetAtmoDebugDraw(std::make_unique<SDrawLog>(vLog));
     WriteScripts();
     ASSERT_TRUE(InitMode());
-    m_pxMode->Update();
+    m_pxMode->RenderSceneOverlay();
     EXPECT_TRUE(vLog.empty()) << "the listener is not shown";
     m_pxMode->GetAtmoSoundMgr().SetDisplayListener(true);
     m_pxMode->Update();
-    m_pxMode->Update();
+    EXPECT_TRUE(vLog.empty()) << "the update draws nothing";
+    m_pxMode->RenderSceneOverlay();
+    m_pxMode->RenderSceneOverlay();
     EXPECT_EQ(vLog,
               (std::vector<std::string>{"sphere 7 r1 yellow", "line 7-0 red", "sphere 7 r1 yellow", "line 7-0 red"}));
     m_pxMode->Shutdown();

@@ -1,5 +1,12 @@
 #include "editor/clnLevelEditorInst.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
+#include "editor/clnLevelPic.h"
+
+#include "clnApp/clnLevelInfoClient.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnSeq/clnSeqTrackCtrl.h"
+#include "veskGfx/veskDebrisScene.h"
+#include "veskGfx/veskTerrain.h"
 
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientWrap.h"
@@ -100,6 +107,14 @@ void CLevelEditorInst::SetClocks(Vesk::CGameClock* p_pxClock, Vesk::CGameTimeSyn
     m_pxTime = p_pxTime;
 }
 
+void CLevelEditorInst::SetScapeEditDraw(std::unique_ptr<cln::IScapeEditDraw> p_pxDraw)
+{
+    m_pxScapeEditDraw = std::move(p_pxDraw);
+    if (m_pxScapeMgr != nullptr) {
+        m_pxScapeMgr->SetEditDraw(m_pxScapeEditDraw.get());
+    }
+}
+
 void CLevelEditorInst::SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease)
 {
     m_pxUndoScripts->m_fnUndo = std::move(p_fnUndo);
@@ -149,12 +164,64 @@ void CLevelEditorInst::Update()
     if (m_pxScapeMgr != nullptr) {
         m_pxScapeMgr->Update();
     }
+    if (CSeqTrackCtrl* pxTracks = GetSeqTrackCtrl()) {
+        pxTracks->UpdateRulerFromTime();
+    }
     if (m_pxGdiWindow != nullptr) {
         m_pxGdiWindow->Pump();
     }
+}
+
+void CLevelEditorInst::RenderSceneOverlay()
+{
     if (m_pxAtmoDraw != nullptr) {
         GetAtmoSoundMgr().DrawDebug(*m_pxAtmoDraw);
     }
+    CObjMgr* pxMgr = GetObjMgr();
+    if (pxMgr != nullptr) {
+        pxMgr->RenderEditorObjectPass1();
+    }
+    m_xSelection.DrawDebugBoxes();
+    if (pxMgr != nullptr && pxMgr->GetRenderEnv() != nullptr) {
+        pxMgr->GetRenderEnv()->ShowAllRegions();
+    }
+}
+
+void CLevelEditorInst::RenderObjects()
+{
+    CObjMgr* pxMgr = GetObjMgr();
+    if (pxMgr == nullptr) {
+        return;
+    }
+    pxMgr->RenderEditorObjectPass2();
+    if (pxMgr->GetRenderEnv() != nullptr) {
+        pxMgr->GetRenderEnv()->FlushRenderMgr();
+    }
+}
+
+void CLevelEditorInst::RenderFormPreview()
+{
+    if (m_pxMarksDebris != nullptr) {
+        m_pxMarksDebris->FlushGroundMarks();
+    }
+    if (m_pxDragDebris != nullptr) {
+        m_pxDragDebris->RenderDebrisPass(GetDragBox(), kiDragBoxColour, false);
+    }
+}
+
+bool CLevelEditorInst::GenerateLevelPic(int32_t p_iSize, const YStr& p_krFileName)
+{
+    if (m_pxScapeMgr == nullptr) {
+        Absent("terrain manager: no level picture");
+        return false;
+    }
+    cln::SLevelPicSource xSource;
+    xSource.m_pkTerrain = &m_pxScapeMgr->GetTerrain();
+    xSource.m_pkForest = m_pkForest;
+    xSource.m_sDataRoot = m_sDataRoot;
+    xSource.m_sMapType = ZEM::CLevelInfo::GetMapTypeName(xSource.m_pkTerrain->GetSettingIndex());
+    xSource.m_fDefaultCamera = GetClientLevelInfo().GetGenericData().GetValueF("Base/DefaultCamera", -1.0f);
+    return cln::CLevelPic::Generate(xSource, p_iSize, p_krFileName);
 }
 
 void CLevelEditorInst::OnServerStarted(bool p_bRemote)

@@ -19,8 +19,10 @@ class CClientConMgr;
 class YConfig;
 
 namespace Vesk {
+class CForestMgr;
 class CGameClock;
 class CGameTimeSync;
+class IDebrisScene;
 }  // namespace Vesk
 
 namespace ZEM {
@@ -64,7 +66,7 @@ bool ReadGdiWindowPlace(YConfig& p_rxConfig, SGdiWindowPlace& po_rxPlace);
 class CLevelEditorInst : public CClient
 {
 public:
-    static constexpr int32_t kiSeqFramesPerSecond = 25;
+    static constexpr uint32_t kiDragBoxColour = 0xFFFF0000u;
     static constexpr float kfDaySeconds = 86400.0f;
     // The script process's calls (the level editor's bindings install them).
     using UndoCall = std::function<void(CClassInstance&)>;
@@ -80,6 +82,15 @@ public:
     void Update() override;
     // The editor keeps its regions and level information.
     void ResetGame() override {}
+    // After the terrain: the atmosphere's display, the object manager's
+    // editor overlays, the selection's boxes in opaque red, the regions.
+    void RenderSceneOverlay() override;
+    // The object passes shared with the game mode, then the depth-sorted
+    // jobs.
+    void RenderObjects() override;
+    // No form preview: the queued ground marks, then the drag box in opaque
+    // red while it is active (a running sequence too).
+    void RenderFormPreview() override;
     void OnServerStarted(bool p_bRemote) override;
     void RequestReset() override { ResetGame(); }
     int32_t GetLocalPlayerID() const override { return 0; }
@@ -91,12 +102,25 @@ public:
 
     // Set up by the application before Init.
     void SetScapeMgr(std::unique_ptr<cln::CScapeMgrLE> p_pxScapeMgr) { m_pxScapeMgr = std::move(p_pxScapeMgr); }
+    // Where the terrain manager draws its brushes and highlight; given after
+    // the terrain manager, kept until the mode goes.
+    void SetScapeEditDraw(std::unique_ptr<cln::IScapeEditDraw> p_pxDraw);
     void SetConfig(YConfig* p_pxConfig) { m_pxConfig = p_pxConfig; }
     void SetClocks(Vesk::CGameClock* p_pxClock, Vesk::CGameTimeSync* p_pxSync, ZEM::CTimeMgrBase* p_pxTime);
     void SetGdiWindowMaker(GdiWindowMaker p_fnMaker) { m_fnMakeGdiWindow = std::move(p_fnMaker); }
     // Where the atmosphere's volumes and listener are drawn each frame.
     void SetAtmoDebugDraw(std::unique_ptr<cln::IAtmoDebugDraw> p_pxDraw) { m_pxAtmoDraw = std::move(p_pxDraw); }
     void SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
+    // The scene's debris renderer (ground marks) and the after-scene one
+    // (drag box); null: not drawn.
+    void SetDebris(Vesk::IDebrisScene* p_pxMarks, Vesk::IDebrisScene* p_pxDragBox)
+    {
+        m_pxMarksDebris = p_pxMarks;
+        m_pxDragDebris = p_pxDragBox;
+    }
+    // The application's forest grid, which the level picture reads; null:
+    // no forest drawn.
+    void SetForest(const Vesk::CForestMgr* p_pkForest) { m_pkForest = p_pkForest; }
 
     cln::CScapeMgrLE* GetScapeMgrLE() const { return m_pxScapeMgr.get(); }
     ZEM::CTriggerDescMgr& GetTriggerDescMgr() { return m_xTriggers; }
@@ -109,6 +133,10 @@ public:
     // The second argument counts in minutes, so does the third.
     static float DayFraction(int32_t p_iHour, int32_t p_iMinute, int32_t p_iSecond);
     void SetTime(int32_t p_iHour, int32_t p_iMinute, int32_t p_iSecond);
+    // The overview picture of the level (CLevelPic::Generate) with this
+    // mode's terrain, level data and data root; false, with a log line and
+    // nothing written, when it cannot be made.
+    bool GenerateLevelPic(int32_t p_iSize, const YStr& p_krFileName);
     // One line on "Zem.Client.ZSL.Leveleditor.<module>".
     static void Log(int32_t p_iLevel, const YStr& p_krModule, const YStr& p_krText);
 
@@ -129,6 +157,8 @@ private:
     ZEM::CTimeMgrBase* m_pxTime = nullptr;
     GdiWindowMaker m_fnMakeGdiWindow;
     std::unique_ptr<CUndoScripts> m_pxUndoScripts;
+    // Outlives the terrain manager that draws through it.
+    std::unique_ptr<cln::IScapeEditDraw> m_pxScapeEditDraw;
     // Destroyed in reverse: the GDI window first, then the undo buffer, the
     // trigger descriptions and the terrain manager.
     std::unique_ptr<cln::CScapeMgrLE> m_pxScapeMgr;
@@ -136,4 +166,7 @@ private:
     cln::CUndoBuffer m_xUndo;
     std::unique_ptr<cln::IEditorGdiWindow> m_pxGdiWindow;
     std::unique_ptr<cln::IAtmoDebugDraw> m_pxAtmoDraw;
+    Vesk::IDebrisScene* m_pxMarksDebris = nullptr;
+    Vesk::IDebrisScene* m_pxDragDebris = nullptr;
+    const Vesk::CForestMgr* m_pkForest = nullptr;
 };

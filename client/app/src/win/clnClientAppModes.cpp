@@ -5,6 +5,8 @@
 #include "clnApp/clnGameInst.h"
 #include "editor/clnLevelEditorInst.h"
 #include "editor/win/clnEditorGdiWindow.h"
+#include "editor/win/clnScapeEditDrawWin.h"
+#include "veskGfx/objects/win/veskDebrisRenderer.h"
 #include "win/clnAtmoDebugDrawWin.h"
 #include "clnObjects/clnTimeMgr.h"
 #include "veskLogic/veskGameClock.h"
@@ -148,11 +150,18 @@ void CClientApp::StartLevelEditor()
             return nullptr;
         }
         pxMode->SetScapeMgr(MakeScapeMgrLE());
+        if (cln::CScapeMgrLE* pxScape = pxMode->GetScapeMgrLE()) {
+            pxMode->SetScapeEditDraw(std::make_unique<cln::CScapeEditDrawWin>(
+                dynamic_cast<Vesk::CDebrisRenderer*>(&m_pxEngineModules->GetDebrisScene()),
+                m_pxEngineModules->GetStencilShapes(), pxScape->GetQuery()));
+        }
         pxMode->SetObjMgr(&m_xObjMgr);
         pxMode->SetConfig(&rxConfig);
         pxMode->SetClocks(&Vesk::CGameClock::Get(), &Vesk::CGameTimeSync::Get(), &CTimeMgr::Get());
         pxMode->SetGdiWindowMaker(&cln::MakeEditorGdiWindow);
         pxMode->SetAtmoDebugDraw(std::make_unique<cln::CAtmoDebugDrawWin>(*this));
+        pxMode->SetDebris(&m_pxEngineModules->GetDebrisScene(), &m_pxEngineModules->GetAfterSceneDebris());
+        pxMode->SetForest(&m_xForest.GetGrid());
         return pxMode;
     };
     m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", fnCreate, [this](CClient&) {
