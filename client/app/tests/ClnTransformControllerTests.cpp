@@ -432,6 +432,37 @@ TEST(TransformController, EveryDragStartsFromItsOwnFirstMove)
     EXPECT_NEAR(xRig.m_xCtl.m_vxTurns[1].z, std::sin(kfXformPi / 180.0f), 1e-5f);
 }
 
+TEST(TransformController, DragThatLosesItsControllerOrPivotLetsTheMouseGo)
+{
+    // clang-format off
+    const struct { const char* m_pkName; int32_t m_iHow; std::vector<std::string> m_vsEvents; } akCases[] = {
+        {"deactivated",  0, {"begin", "end"}},
+        {"pivot gone",   1, {"begin", "end"}},
+        {"destroyed",    2, {"begin"}},
+    };
+    // clang-format on
+    for (const auto& krCase : akCases) {
+        XformHost xHost;
+        auto pxCtl = std::make_unique<RecXform>(xHost);
+        pxCtl->Activate(true);
+        pxCtl->m_bExtraHit = true;
+        xHost.AimAway();
+        ASSERT_TRUE(pxCtl->HandleMsg(cln::MT_MouseLBtnDown, 0, 0, 0, 0)) << krCase.m_pkName;
+        if (krCase.m_iHow == 0) {
+            pxCtl->Activate(false);
+        } else if (krCase.m_iHow == 1) {
+            pxCtl->m_vPos = CTransformController::NoPivot();
+            EXPECT_FALSE(pxCtl->HandleMsg(cln::MT_MouseLBtnUp, 0, 0, 0, 0));
+        }
+        if (krCase.m_iHow != 2) {
+            EXPECT_FALSE(pxCtl->IsDragging()) << krCase.m_pkName;
+            EXPECT_EQ(pxCtl->m_vsEvents, krCase.m_vsEvents) << krCase.m_pkName;
+        }
+        pxCtl.reset();
+        EXPECT_EQ(xHost.m_vsCalls, (std::vector<std::string>{"capture", "release"})) << krCase.m_pkName;
+    }
+}
+
 // The handle over a real selection of one building.
 struct ObjXformRig
 {

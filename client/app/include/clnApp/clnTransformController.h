@@ -79,7 +79,8 @@ public:
     virtual void AttachScriptObject(CClassInstance* p_pxScript) { m_pxScript = p_pxScript; }
     bool HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_t p_iKey, int32_t p_iX, int32_t p_iY) override;
     void Render() override;
-    ~CTransformController() override = default;
+    // A drag in progress lets the mouse go.
+    ~CTransformController() override;
     CTransformController(const CTransformController&) = delete;
     CTransformController& operator=(const CTransformController&) = delete;
 
@@ -96,6 +97,7 @@ public:
     CClassInstance* GetScriptObject() const { return m_pxScript; }
 
     // ---- the script methods ----
+    // Off also ends a drag in progress.
     void Activate(bool p_bActivate);
     uint32_t GetDisabledAxis() const { return m_dwDisabled; }
     // Also leaves the translate and rotate axes.

@@ -23,8 +23,21 @@ ITransformHost* CTransformController::Host()
     return pxHost;
 }
 
+CTransformController::~CTransformController()
+{
+    if (m_bDragging) {
+        if (ITransformHost* pxHost = Host()) {
+            pxHost->ReleaseCapture();
+        }
+    }
+}
+
 void CTransformController::Activate(bool p_bActivate)
 {
+    // An inactive controller sees no button-up: its drag ends here.
+    if (!p_bActivate && m_bDragging) {
+        EndDrag();
+    }
     m_bActive = p_bActivate;
     m_vPivot = p_bActivate ? GetPos() : NoPivot();
     m_xRotation = GetRot();
@@ -60,6 +73,10 @@ bool CTransformController::HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_
     }
     m_vPivot = GetPos();
     if (IsNoPivot(m_vPivot)) {
+        // What was dragged went away: the release still ends the drag.
+        if (p_iType == MT_MouseLBtnUp && m_bDragging) {
+            EndDrag();
+        }
         return false;
     }
     Vesk::CRay xRay;
