@@ -7,6 +7,7 @@
 #include "clnApp/clnTransformController.h"
 #include "clnObjects/clnObjSelection.h"
 #include "testing/tlConfigFolders.h"
+#include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskCamera.h"
@@ -230,6 +231,26 @@ TEST(TransformController, HandleStandsOnTheLineOfSightNearTheCamera)
         EXPECT_NEAR(krLine.m_vTo.x - krLine.m_vFrom.x, i == 0 ? 1.0f : 0.0f, 1e-5f) << i;
         EXPECT_NEAR(krLine.m_vTo.z - krLine.m_vFrom.z, i == 2 ? 1.0f : 0.0f, 1e-5f) << i;
     }
+}
+
+// What scripts make before the program gave its host.
+class HostlessXform : public CTransformController
+{
+public:
+    Vec3 GetPos() override { return Vec3(0.0f, 0.0f, 0.0f); }
+    bool ExtraHitTest(const Vesk::CRay&) override { return true; }
+};
+
+TEST(TransformController, WithoutAHostNothingStartsAndOneLineSaysSo)
+{
+    tltest::CLogCapture xLog;
+    HostlessXform xCtl;
+    xCtl.Activate(true);
+    xCtl.Render();
+    EXPECT_FALSE(xCtl.HandleMsg(cln::MT_MouseLBtnDown, 0, 0, 0, 0));
+    EXPECT_FALSE(xCtl.HandleMsg(cln::MT_MouseMove, 0, 0, 5, 5));
+    EXPECT_FALSE(xCtl.IsDragging());
+    EXPECT_EQ(xLog.Texts(cln::kpkTransformChannel).size(), 1u);
 }
 
 TEST(TransformController, PressingTheYBoxMakesTheDragAxesExactlyY)
