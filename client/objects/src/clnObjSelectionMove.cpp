@@ -1,9 +1,10 @@
-// Moving and turning a selection, the grid, overlap and debug-box services,
+// Moving and turning a selection, the grid, overlap, ray and debug-box services,
 // and the anchor point of an object.
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjSelection.h"
+#include "veskCore/veskGeometryIntersect.h"
 #include "zem/zemLog.h"
 #include "zem/zemUpdateFlags.h"
 
@@ -96,6 +97,17 @@ void CObjSelection::ReGrid()
             pxMgr->MoveObjInGrid(*pxObj);
         }
     }
+}
+
+bool CObjSelection::IsHitByRay(const Vesk::CRay& p_krRay) const
+{
+    for (int32_t i = 0; i < NumEntries(); ++i) {
+        const CObj* pkObj = (*this)[i].GetObj();
+        if (pkObj != nullptr && Vesk::IntersectRayOBoxSlab(p_krRay, pkObj->GetOBox())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CObjSelection::OverlapsAABox(const Vesk::CAABox& p_krBox) const

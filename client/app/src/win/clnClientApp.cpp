@@ -174,6 +174,7 @@ CClientApp::~CClientApp()
     cln::CLevelInfoClient::SetHost(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
+    cln::CTransformController::SetProgramHost(nullptr);
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();
     }
@@ -187,6 +188,7 @@ void CClientApp::InitObjServices()
     m_xModes.SetEndHook([this] { m_xSubscriptions.Reset(); });
     CObjSelection::SetClock([]() { return static_cast<uint64_t>(GetPerfTimeMs()); });
     CObjSelection::SetDebugBoxes(&m_xSelDebugBoxes);
+    cln::CTransformController::SetProgramHost(&m_xTransformHost);
 }
 
 void CClientApp::Trace(const char* p_pkText) const

@@ -84,6 +84,8 @@ public:
     // Every live member entered again in the position grid.
     void ReGrid();
     bool OverlapsAABox(const Vesk::CAABox& p_krBox) const;
+    // A live member's oriented box lies on the ray (not behind its origin).
+    bool IsHitByRay(const Vesk::CRay& p_krRay) const;
     // Each live member's oriented box.
     void DrawDebugBoxes() const;
     void RecomputeBox();

@@ -51,6 +51,7 @@
 #include "clnApp/clnObjDebrisApp.h"
 #include "clnApp/win/clnInfoOverlayAppHost.h"
 #include "clnApp/win/clnObjDebugBoxesWin.h"
+#include "clnApp/win/clnTransformHostWin.h"
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnApp/win/clnAutoSeqAppHost.h"
@@ -441,6 +442,7 @@ private:
     Vesk::CParticleRenderer m_xParticleRenderer;
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
+    cln::CTransformHostWin m_xTransformHost{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
