@@ -66,41 +66,45 @@ CLevelTemplate::~CLevelTemplate()
 bool CLevelTemplate::Init(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iWidthInBlocks, int32_t p_iHeightInBlocks)
 {
     const YRct xBefore = ShownRect();
-    const bool bShown = IsShown();
     Vesk::CScapeTemplate::Clear();
     RemoveObjs(0);
     const bool bCut =
         m_xEnv.m_pxTerrain != nullptr &&
         m_xEnv.m_pxTerrain->CopyToTemplate(p_iBlockX, p_iBlockY, p_iWidthInBlocks, p_iHeightInBlocks, *this);
-    if (bCut && CObjMgr::Get() != nullptr) {
-        const float fLeft = static_cast<float>(kiBlockUnits * static_cast<int64_t>(p_iBlockX));
-        const float fTop = static_cast<float>(kiBlockUnits * static_cast<int64_t>(p_iBlockY));
-        int32_t iIter = CObjMgr::Get()->BeginIter();
-        CObj* pxObj = nullptr;
-        while (CObjMgr::Get()->GetNextObj(iIter, pxObj)) {
-            // Objects on their way out (the previews just removed among
-            // them) are no longer part of the level.
-            const YStr sClass = pxObj->GetClassName();
-            if (pxObj->HasState(CObj::kdwStateDeleting) || sClass.IsEmpty() || sClass == "unknown" ||
-                !InTemplateRect(pxObj->GetPos(), p_iBlockX, p_iBlockY, p_iWidthInBlocks, p_iHeightInBlocks)) {
-                continue;
-            }
-            SLevelTemplateObj xObj;
-            xObj.m_sClassName = sClass;
-            xObj.m_vPos = Vec3(pxObj->GetPosX() - fLeft, pxObj->GetPosY() - fTop, pxObj->GetPosZ());
-            xObj.m_xRot = pxObj->GetRot();
-            xObj.m_iOwner = pxObj->GetOwner();
-            m_vxObjs.push_back(xObj);
-        }
-    }
-    if (!bCut) {
+    if (bCut) {
+        CaptureObjs(p_iBlockX, p_iBlockY, p_iWidthInBlocks, p_iHeightInBlocks);
+    } else {
         ZEM::LogPrint(kpkLevelTemplateChannel, kiLogWarn, "Init %d %d %d %d: no such blocks in the map", p_iBlockX,
                       p_iBlockY, p_iWidthInBlocks, p_iHeightInBlocks);
     }
-    if (bShown) {
+    if (IsShown()) {
         RenewDisplay(xBefore);
     }
     return bCut;
+}
+
+void CLevelTemplate::CaptureObjs(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iWidth, int32_t p_iHeight)
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    const float fLeft = static_cast<float>(kiBlockUnits * static_cast<int64_t>(p_iBlockX));
+    const float fTop = static_cast<float>(kiBlockUnits * static_cast<int64_t>(p_iBlockY));
+    int32_t iIter = pxMgr != nullptr ? pxMgr->BeginIter() : 0;
+    CObj* pxObj = nullptr;
+    while (pxMgr != nullptr && pxMgr->GetNextObj(iIter, pxObj)) {
+        // Objects on their way out (the previews just removed among them)
+        // are no longer part of the level.
+        const YStr sClass = pxObj->GetClassName();
+        if (pxObj->HasState(CObj::kdwStateDeleting) || sClass.IsEmpty() || sClass == "unknown" ||
+            !InTemplateRect(pxObj->GetPos(), p_iBlockX, p_iBlockY, p_iWidth, p_iHeight)) {
+            continue;
+        }
+        SLevelTemplateObj xObj;
+        xObj.m_sClassName = sClass;
+        xObj.m_vPos = Vec3(pxObj->GetPosX() - fLeft, pxObj->GetPosY() - fTop, pxObj->GetPosZ());
+        xObj.m_xRot = pxObj->GetRot();
+        xObj.m_iOwner = pxObj->GetOwner();
+        m_vxObjs.push_back(xObj);
+    }
 }
 
 void CLevelTemplate::Clear()

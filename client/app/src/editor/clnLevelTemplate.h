@@ -81,6 +81,7 @@ public:
     void GetShowPos(int32_t& po_riBlockX, int32_t& po_riBlockY) const;
 
 private:
+    void CaptureObjs(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iWidth, int32_t p_iHeight);
     bool ConfinedPath(const YStr& p_krFile, YStr& po_rsPath) const;
     bool TakeFile(CMemChannel& p_rxBytes, const YStr& p_krFile);
     void TakeObjs(std::vector<SLevelTemplateObj>& p_rvObjs);
