@@ -602,6 +602,25 @@ def terrain():
 
 
 # ---- add-on info files ----
+# ---- level templates: a choice byte (bit 0 turn, bit 1 mirror, bit 2 its
+# direction, bit 3 save and load), then the file's plain bytes: version,
+# the terrain part, the object count and the objects ----
+def template_obj(name, x, y, owner):
+    return i32(0) + arc_str(name) + struct.pack("<7f", x, y, 2.5, 0.0, 0.0, 0.6, 0.8) + i32(owner)
+
+
+def level_template():
+    block = i32(256) + u16(*range(256)) + i32(64) + u8(*range(64)) + i32(64) + u16(*range(64))
+    terrain = i32(1, 1, 1) + block + i32(1) + u8(1)
+    pair = template_obj("Hut", 8.0, 18.0, 3) + template_obj("Rock", 1.0, 31.0, 7)
+    put("level_template", "pair", u8(0) + i32(1) + terrain + i32(2) + pair)
+    put("level_template", "pair_turned_saved", u8(15) + i32(1) + terrain + i32(2) + pair)
+    put("level_template", "version_0", u8(1) + i32(0) + i32(0, 1, 1) + block)
+    put("level_template", "empty", u8(8) + i32(1) + i32(0, 0, 0) + i32(0, 0, 0) + i32(0))
+    put("level_template", "count_beyond", u8(0) + i32(1) + terrain + i32(0x7FFFFFFF) + pair)
+    put("level_template", "name_beyond", u8(0) + i32(1) + terrain + i32(1) + i32(0, 1000) + b"Hut\0" + bytes(40))
+
+
 def addon_info():
     put("addon_info", "full", b"# comment\n\n  id   Mod  \nversion 1.2\ninfo   Some free  text \ntype locale\n"
         b"requires A B\nexcludes C\nreplaces D\npriority 7\n"
@@ -749,7 +768,7 @@ def main():
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, news_ticker,
                  control_attribs, client_files, macro_script, seq_items, seq_actors, sequence, sound_events,
-                 addon_info, connect, card_bitmaps, game_skin, lip_sync, ut_cmd, scripts):
+                 addon_info, connect, card_bitmaps, game_skin, lip_sync, ut_cmd, level_template, scripts):
         fill()
 
 
