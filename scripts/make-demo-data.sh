@@ -2,7 +2,8 @@
 # Makes the demo data set the client runs on, all of it below one folder:
 #   <root>/bin/TLClient.exe, the launcher stand-in as <root>/bin/Tessaland.exe,
 #   <root>/bin/Tessaland.paths keeping the settings and documents folders
-#   under <root>, the user settings and <root>/Data/Base with a small
+#   under <root>, the graphics options <root>/bin/GfxOptionPropDB.txt, the
+#   user settings and <root>/Data/Base with a small
 #   "Game.ini", the game scripts in Data/Base/Scripts/Game (their list
 #   "Game.ini", the main class "CGameInst" the game mode starts and the
 #   demo panel it shows, scripts/demo/DemoPanel.zsl), the
@@ -66,14 +67,8 @@ PATHS
     echo "        LogLaunches = '1'"
     echo "        ScreenshotFileFormat = 'tga'"
     echo "    }"
-    # The level camera stands about 110 above the island: with the default
-    # view depth of 150 the water (drawn within 1.2 x the view depth when
-    # there is no fog) would stop halfway across the map, where the terrain
-    # (drawn within the view depth plus the camera's height) goes on.
+    # The view depth comes from the graphics options (GfxOptionPropDB.txt).
     echo "    Config {"
-    echo "        Global {"
-    echo "            ViewDepth = '320'"
-    echo "        }"
     # The island's relief casts shadows on the low ground.
     echo "        ShadowRenderer {"
     echo "            Enable = '1'"
@@ -114,6 +109,34 @@ PATHS
     done
     echo "}"
 } > "$root/user/Quillmarsh/Tessaland/Settings.cfg"
+# The graphics options beside the program: two global levels whose viewing
+# distance sets the engine's view depth; start-up applies level 0. The level
+# camera stands about 110 above the island: with the default view depth of
+# 150 the water (drawn within 1.2 x the view depth when there is no fog)
+# would stop halfway across the map, where the terrain (drawn within the
+# view depth plus the camera's height) goes on.
+cat > "$root/bin/GfxOptionPropDB.txt" <<'GFXOPTIONS'
+Root {
+	GfxLod_Definitions {
+		GfxLod_0 {
+			ViewingDistance = '0'
+		}
+		GfxLod_1 {
+			ViewingDistance = '1'
+		}
+	}
+	GfxComponentLOD_Definitions {
+		ViewingDistance {
+			ViewingDistance_0 {
+				Vesk/Config/Global/ViewDepth = '320'
+			}
+			ViewingDistance_1 {
+				Vesk/Config/Global/ViewDepth = '200'
+			}
+		}
+	}
+}
+GFXOPTIONS
 python3 "$(dirname "$0")/make-videos.py" "$root/Data/Base/Video" --seconds 1 --size 320x240
 cat > "$root/Data/Base/Game.ini" <<'INI'
 ; The demo's game settings: one small map, two players.

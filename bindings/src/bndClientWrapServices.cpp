@@ -1,8 +1,9 @@
 // The natives of "CClientWrap" that reach services: logging, the profiler,
 // the cursors, the local game server, the consoles, the spectator view, the
-// passability view and the level-of-detail presets.
+// passability view and the graphics detail options.
 #include "bndClient.zslbind.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnApp/clnGfxOptions.h"
 
 #include "wefa/wefaCursorMgr.h"
 #include "yem/yLog.h"
@@ -21,6 +22,12 @@ ZEM::CProfilerHook* WrapProfiler()
 {
     cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
     return pxHost != nullptr ? pxHost->GetProfiler() : nullptr;
+}
+
+cln::CGfxOptions* WrapGfxOptions()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetGfxOptions() : nullptr;
 }
 
 bool WrapServerRunning()
@@ -179,37 +186,62 @@ bool ZslNative_CClientWrap_GetShowPassabilityPos()
     return pkView != nullptr && pkView->GetShowPos();
 }
 
-// The application has no level-of-detail presets yet: no preset matches,
-// none is counted and the setters change nothing.
-void ZslNative_CClientWrap_ApplyGfxComponentLOD() {}
+// Without the application's graphics options no level is counted or
+// matches, and the setters change nothing.
+void ZslNative_CClientWrap_ApplyGfxComponentLOD()
+{
+    if (cln::CGfxOptions* pxOptions = WrapGfxOptions()) {
+        pxOptions->ApplyGfxComponentLOD(true);
+    }
+}
 
 int32_t ZslNative_CClientWrap_FindGfxLOD()
 {
-    return -1;
+    const cln::CGfxOptions* pkOptions = WrapGfxOptions();
+    return pkOptions != nullptr ? pkOptions->FindGfxLOD() : -1;
 }
 
-int32_t ZslNative_CClientWrap_GetGfxComponentLOD(int32_t)
+int32_t ZslNative_CClientWrap_GetGfxComponentLOD(int32_t p_iComponent)
 {
-    return 0;
+    const cln::CGfxOptions* pkOptions = WrapGfxOptions();
+    return pkOptions != nullptr ? pkOptions->GetGfxComponentLOD(p_iComponent) : 0;
 }
 
-int32_t ZslNative_CClientWrap_GetGfxComponentLODLimit(int32_t)
+int32_t ZslNative_CClientWrap_GetGfxComponentLODLimit(int32_t p_iComponent)
 {
-    return 0;
+    const cln::CGfxOptions* pkOptions = WrapGfxOptions();
+    return pkOptions != nullptr ? pkOptions->GetGfxComponentLODLimit(p_iComponent) : 0;
 }
 
 int32_t ZslNative_CClientWrap_GetGfxLOD()
 {
-    return -1;
+    const cln::CGfxOptions* pkOptions = WrapGfxOptions();
+    return pkOptions != nullptr ? pkOptions->GetGfxLOD() : -1;
 }
 
 int32_t ZslNative_CClientWrap_GetGfxLODCnt()
 {
-    return 0;
+    const cln::CGfxOptions* pkOptions = WrapGfxOptions();
+    return pkOptions != nullptr ? pkOptions->GetGfxLODCnt() : 0;
 }
 
-void ZslNative_CClientWrap_RestoreDefaultLOD() {}
+void ZslNative_CClientWrap_RestoreDefaultLOD()
+{
+    if (cln::CGfxOptions* pxOptions = WrapGfxOptions()) {
+        pxOptions->RestoreDefaultLOD();
+    }
+}
 
-void ZslNative_CClientWrap_SetGfxComponentLOD(int32_t, int32_t) {}
+void ZslNative_CClientWrap_SetGfxComponentLOD(int32_t p_iComponent, int32_t p_iLOD)
+{
+    if (cln::CGfxOptions* pxOptions = WrapGfxOptions()) {
+        pxOptions->SetGfxComponentLOD(p_iComponent, p_iLOD);
+    }
+}
 
-void ZslNative_CClientWrap_SetGfxLOD(int32_t) {}
+void ZslNative_CClientWrap_SetGfxLOD(int32_t p_iLOD)
+{
+    if (cln::CGfxOptions* pxOptions = WrapGfxOptions()) {
+        pxOptions->SetGfxLOD(p_iLOD);
+    }
+}

@@ -12,6 +12,7 @@
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnCurEvtInterface.h"
 #include "clnApp/clnDesktop.h"
+#include "clnApp/clnGfxOptions.h"
 #include "clnApp/clnScriptRegistrar.h"
 #include "clnApp/clnUserProfile.h"
 #include "testing/tlConfigFolders.h"
@@ -51,6 +52,7 @@ struct SvcHost : bndtest::CWrapHostBase
     YConfig* GetConfig() override { return m_pxConfig; }
     cln::CPassabilityView* GetPassabilityView() override { return m_pxView; }
     ZEM::CProfilerHook* GetProfiler() override { return m_pxProfiler; }
+    cln::CGfxOptions* GetGfxOptions() override { return m_pxGfxOptions; }
     void SendLocalLaunch(const YStr& p_krLine) override
     {
         // In the log, so that the order against the script's lines shows.
@@ -65,6 +67,7 @@ struct SvcHost : bndtest::CWrapHostBase
     YConfig* m_pxConfig = nullptr;
     cln::CPassabilityView* m_pxView = nullptr;
     ZEM::CProfilerHook* m_pxProfiler = nullptr;
+    cln::CGfxOptions* m_pxGfxOptions = nullptr;
     float m_fGamma = 1.0f;
 };
 
@@ -268,6 +271,17 @@ class CGameInst inherit IEvtInterface
     export static proc void NoDesktop()
         B("none", CClientWrap.GetDesktop() == null);
     endproc
+    export static proc void Lod()
+        CClientWrap.SetGfxLOD(1);
+        CClientWrap.SetGfxComponentLOD(1, 5);
+        CClientWrap.ApplyGfxComponentLOD();
+        CClientWrap.LogInfo("S", CClientWrap.GetGfxLOD().ToString() + " of " + CClientWrap.GetGfxLODCnt().ToString());
+        CClientWrap.LogInfo("S", "texture " + CClientWrap.GetGfxComponentLOD(1).ToString() + " of " +
+                                 CClientWrap.GetGfxComponentLODLimit(1).ToString());
+        CClientWrap.LogInfo("S", "found " + CClientWrap.FindGfxLOD().ToString());
+        CClientWrap.RestoreDefaultLOD();
+        CClientWrap.LogInfo("S", "restored " + CClientWrap.GetGfxComponentLOD(1).ToString());
+    endproc
     export static proc void ProfilingOutside()
         B("start", CClientWrap.ProfilingStart());
         B("stop", CClientWrap.ProfilingStop("../prof.csv"));
@@ -439,6 +453,32 @@ TEST_F(BndClientWrapServices, LocalServerStartReachesTheScriptBeforeTheLaunchIsS
         }
     }
     EXPECT_EQ(vsOrder, (SvcLines{"process 00000000000000000000000000000010", "127.0.0.1:666"}));
+    xMode.Shutdown();
+}
+
+// The level-of-detail statics act on the application's graphics options:
+// a level, a component capped by its level count, one apply that writes the
+// choice, no matching level and the first run's default restored.
+TEST_F(BndClientWrapServices, LevelOfDetailStaticsReachTheGraphicsOptions)
+{
+    m_xDir.Write("bin/GfxOptionPropDB.txt", "Root {\n GfxLod_Definitions {\n  GfxLod_0 {\n   Texture = '2'\n  }\n"
+                                            "  GfxLod_1 {\n   Texture = '1'\n  }\n }\n"
+                                            " GfxComponentLOD_Definitions {\n  Texture {\n"
+                                            "   Texture_0 {\n    Game/Detail = '0'\n   }\n"
+                                            "   Texture_1 {\n    Game/Detail = '1'\n   }\n"
+                                            "   Texture_2 {\n    Game/Detail = '2'\n   }\n  }\n }\n}\n");
+    cln::CGfxOptions xOptions(m_xConfig, nullptr);
+    ASSERT_TRUE(xOptions.Init(YStr((m_xDir / "bin/GfxOptionPropDB.txt").string().c_str())));
+    m_xHost.m_pxGfxOptions = &xOptions;
+    SvcMode xMode(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+    EXPECT_EQ(Run(xMode, "Lod"), (SvcLines{"1 of 2", "texture 3 of 3", "found -1", "restored 2"}));
+    EXPECT_EQ(m_xConfig.GetI("Vesk/Config/GfxOptions/GfxLod", -1), 1);
+    EXPECT_EQ(m_xConfig.GetI("Vesk/Config/GfxOptions/GfxComponentLod_Texture", -1), 3);
+    EXPECT_TRUE(m_xConfig.GetB("Vesk/Config/GfxOptions/GfxLod_CustomConfig", false));
+    // Level 3 has no block: the key keeps level 2's value from the start.
+    EXPECT_EQ(m_xConfig.GetI("Game/Detail", -1), 2);
+    m_xHost.m_pxGfxOptions = nullptr;
     xMode.Shutdown();
 }
 

@@ -32,6 +32,7 @@ class CDiplomacyClnMgr;
 class CEffectMgr;
 class CForestClnMgr;
 class CGfxMgr;
+class CGfxOptions;
 class CCardBitmapMgr;
 class CUserProfileList;
 class IUIMgrScripts;
@@ -100,6 +101,8 @@ public:
     virtual CDiplomacyClnMgr* GetScriptDiplomacyMgr() { return nullptr; }
     virtual CForestClnMgr* GetScriptForestMgr() { return nullptr; }
     virtual CGfxMgr* GetScriptGfxMgr() { return nullptr; }
+    // The graphics detail options the level-of-detail statics act on.
+    virtual CGfxOptions* GetGfxOptions() { return nullptr; }
     virtual CEffectMgr* GetScriptEffects() { return nullptr; }
     // The UI manager and the card-bitmap composer as scripts reach them.
     virtual IUIMgrScripts* GetScriptUIMgr() { return nullptr; }

@@ -87,7 +87,6 @@ bool CClientApp::InitInstance()
 
 bool CClientApp::InitConnect()
 {
-    LogAbsent(0, "graphics options");
     const YStr sAddress = YConfig::GetGlobal().GetS("Vesk/Network/LocalDataAddress", "127.0.0.1:1111");
     if (m_pxConMgr->Connect(this, m_iBandwidth, sAddress)) {
         return true;
@@ -98,7 +97,6 @@ bool CClientApp::InitConnect()
 
 bool CClientApp::InitWindowAndUIData()
 {
-    LogAbsent(3, "graphics options");
     m_xCardBitmaps.SetBasePath(m_sDataRoot + "/Data/Base/UI");
     if (m_xCardBitmaps.LoadBlendSourcesFromDefFile(YStr("All_def.txt"))) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "card bitmaps: %d blend sources from All_def.txt%s",
@@ -107,6 +105,7 @@ bool CClientApp::InitWindowAndUIData()
     } else {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "card bitmaps: All_def.txt not read");
     }
+    m_xGfxOptions.Init(YCmdLine().GetExeFolder() + cln::CGfxOptions::kpkFileName);
     if (YConfig::GetGlobal().GetSetB("Vesk/Network/Logging/LogPacketsOnClient", false)) {
         const YStr sPath = YCmdLine().GetExePath() + "_PacketsOnClient_Date_Time_log.csv";
         if (!m_xPacketLog.Open(sPath)) {
@@ -325,6 +324,7 @@ void CClientApp::InitCameraAndLimiter()
     SetIdleWait(0);
     YConfig& rxConfig = YConfig::GetGlobal();
     m_pxDevice->SetNearPlane(rxConfig.GetSetF("Vesk/Rendering/NearPlaneDistance", 1.0f));
+    m_pxDevice->SetOutOfVideoMemoryHandler(&CClientApp::OnOutOfVideoMemory);
     if (!m_pxLimiter->SetTargetRate(rxConfig.GetSetF("Vesk/Rendering/MaxFrameRate", 25.0f))) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "MaxFrameRate is no positive rate: 25 frames kept");
         m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);

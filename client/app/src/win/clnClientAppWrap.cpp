@@ -1,9 +1,10 @@
 // CClientApp as the host of the client script class: the flags, the
-// settings, the device's gamma, the fog, the passability view, the
-// profiler and the game server's state.
+// settings, the graphics options, the device's gamma, the fog, the
+// passability view, the profiler and the game server's state.
 #include "clnApp/win/clnClientApp.h"
 
 #include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/landscape/win/veskPassabilityRenderer.h"
 #include "yem/yConfig.h"
 #include "zem/zemProfilerHook.h"
@@ -34,6 +35,18 @@ private:
 void CClientApp::InitPassabilityView()
 {
     m_pxPassability = std::make_unique<CAppPassabilityView>(m_pxEngineModules->AddPassabilityView());
+}
+
+void CClientApp::RefreshTextureDetail()
+{
+    m_pxEngineModules->GetTextureMgr().ReadDetailsLevel();
+    m_xObjMgr.GetGfxMgr().ResetTextures();
+}
+
+uint8_t CClientApp::OnOutOfVideoMemory()
+{
+    CClientApp* pxApp = GetClientApp();
+    return pxApp != nullptr && pxApp->m_xGfxOptions.LowerForVideoMemory() ? 1 : 0;
 }
 
 YConfig* CClientApp::GetConfig()

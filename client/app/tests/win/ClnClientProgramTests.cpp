@@ -4,6 +4,7 @@
 // output with its start-up trace and log lines.
 #include "testing/win/tlFreePort.h"
 #include "testing/tlTempDir.h"
+#include "yem/yPropDB.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -220,6 +221,10 @@ protected:
 TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
 {
     WriteSettings("DEMO000001", "AI {\nPersonalities = '31'\n}\n");
+    // Graphics options of one level whose viewing distance sets a key.
+    m_xRoot.Write("bin/GfxOptionPropDB.txt", "Root {\nGfxLod_Definitions {\nGfxLod_0 {\nViewingDistance = '0'\n}\n}\n"
+                                             "GfxComponentLOD_Definitions {\nViewingDistance {\nViewingDistance_0 {\n"
+                                             "Vesk/Config/Global/ViewDepth = '275'\n}\n}\n}\n}\n");
     ASSERT_TRUE(StartPeer("accept local 20000\n"
                           "wait local LSetting 1 20000\n"
                           "wait local LLaunch 4\n"
@@ -262,6 +267,16 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     EXPECT_NE(sOut.find("Video/extro.bik"), std::string::npos);
     EXPECT_NE(sOut.find("Game::Init() failed"), std::string::npos);
 
+    // Start-up applied the graphics options' level 0; the settings saved at
+    // the end hold it and the choice.
+    EXPECT_NE(sOut.find("graphics detail levels: 1"), std::string::npos);
+    EXPECT_NE(sOut.find("graphics options written: level 0, custom 0"), std::string::npos);
+    CPropDB xSaved;
+    ASSERT_TRUE(xSaved.Load(SettingsFile().string().c_str()).IsOk());
+    EXPECT_STREQ(xSaved.GetValueS("Vesk/Config/Global/ViewDepth", "").c_str(), "275");
+    EXPECT_EQ(xSaved.GetValueI("Vesk/Config/GfxOptions/GfxComponentLod_ViewingDistance_Limit", -99), -1);
+    EXPECT_EQ(xSaved.GetValueI("Vesk/Config/GfxOptions/DefaultGfxComponentLod_Texture", -99), 0);
+
     // The members the libraries have are wired: none is reported absent.
     const char* const kapkWired[] = {
         "The terrain is absent",
@@ -295,6 +310,7 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "water reflection, speech bubbles",
         "forest client manager, statistics",
         "absent: the UI manager's feedback frames",
+        "absent: graphics options",
     };
     for (const char* pkWired : kapkWired) {
         EXPECT_EQ(sOut.find(pkWired), std::string::npos) << pkWired;

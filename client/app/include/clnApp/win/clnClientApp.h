@@ -17,6 +17,7 @@
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnConHost.h"
 #include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnGfxOptions.h"
 #include "clnApp/clnGfxServices.h"
 #include "clnApp/clnKeyEdges.h"
 #include "clnApp/clnModeSwitch.h"
@@ -81,6 +82,7 @@
 #include "veskGfx/veskParticleRenderer.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
+#include "yem/yConfig.h"
 #include "yem/yEvtSource.h"
 #include "yem/yStr.h"
 #include "zem/zemCmdChannels.h"
@@ -106,7 +108,8 @@ class CClientApp : public YApp,
                    public IClientConHost,
                    public cln::IGameCmdHost,
                    public cln::IMsgRouteHost,
-                   public cln::IClientWrapHost
+                   public cln::IClientWrapHost,
+                   public cln::IGfxDetailRefresh
 {
 public:
     static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
@@ -261,6 +264,13 @@ public:
     cln::CDiplomacyClnMgr* GetScriptDiplomacyMgr() override { return &m_xDiplomacy; }
     cln::CForestClnMgr* GetScriptForestMgr() override { return &m_xForest; }
     cln::CGfxMgr* GetScriptGfxMgr() override { return &m_xObjMgr.GetGfxMgr(); }
+    cln::CGfxOptions* GetGfxOptions() override { return &m_xGfxOptions; }
+    // cln::IGfxDetailRefresh, after a graphics option has set its keys.
+    void RefreshGeometryDetail() override { m_xObjMgr.UpdateDetailLevel(); }
+    void RefreshTextureDetail() override;
+    // The device's call when video memory runs out: 1 (retry) when the
+    // graphics options could lower a detail level.
+    static uint8_t OnOutOfVideoMemory();
     cln::CEffectMgr* GetScriptEffects() override { return m_pxEffects.get(); }
     cln::IUIMgrScripts* GetScriptUIMgr() override { return &m_xUIMgr; }
     cln::CCardBitmapMgr* GetScriptCardBitmaps() override { return &m_xCardBitmaps; }
@@ -407,6 +417,8 @@ private:
     cln::CMouseInput m_xMouse{m_xMouseSys};
     cln::CMapTypeSwitch m_xMapType;
     cln::CGfxTexturesWin m_xGfxTextures{*m_pxEngineModules, [this] { ReapplyScapeTextures(); }};
+    // Initialised at start-up step 3, once the settings are loaded.
+    cln::CGfxOptions m_xGfxOptions{YConfig::GetGlobal(), this};
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
     // Before the router, which owns the sender that uses it.
