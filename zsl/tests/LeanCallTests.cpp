@@ -24,7 +24,10 @@ struct SSeen
     std::string m_sReport;
     std::string m_sTraceInBox;
     int32_t m_iDepthInBox = -1;
-    // The debugger's frame view at each step after the report.
+    // Every report with the frames native code saw at it.
+    std::vector<std::string> m_vsReports;
+    // The debugger's frame view and registers at each step after the
+    // report.
     std::vector<std::pair<int32_t, std::string>> m_vxSteps;
 };
 
@@ -37,7 +40,9 @@ public:
     bool OnStep(CVMContext& p_rxCtx) override
     {
         if (g_pxSeen != nullptr && !g_pxSeen->m_sReport.empty()) {
-            g_pxSeen->m_vxSteps.emplace_back(p_rxCtx.m_iIP, p_rxCtx.GetStackTraceText().c_str());
+            std::string sView = p_rxCtx.GetStackTraceText().c_str();
+            sView += p_rxCtx.GetRegistersText().c_str();
+            g_pxSeen->m_vxSteps.emplace_back(p_rxCtx.m_iIP, sView);
         }
         return true;
     }
@@ -54,6 +59,7 @@ protected:
         rxMonitor.m_xHooks.m_pfnTerminate = [](int32_t) {};
         // The box is native code that runs inside the script's frames.
         rxMonitor.m_xHooks.m_pfnShowBox = [](const char* p_pkText, const char*, bool) {
+            g_pxSeen->m_vsReports.push_back(std::string(p_pkText) + g_pxCtx->GetStackTraceText().c_str());
             if (g_pxSeen->m_sReport.empty()) {
                 g_pxSeen->m_sReport = p_pkText;
                 g_pxSeen->m_sTraceInBox = g_pxCtx->GetStackTraceText().c_str();
@@ -62,10 +68,12 @@ protected:
             return true;
         };
         g_pxCtx = &m_rxCtx;
-        // Method 4 descends parameter 0 levels, then divides by zero.
+        // Method 4 descends parameter 0 levels and divides by zero at the
+        // bottom and in each caller after the return.
         ASSERT_TRUE(m_xClass.AddMethod(4, R"(
             LDPARAM 0; JZ bottom
-            PUSH 0; PUSH 1; LDPARAM 0; ISUB; CALLSTATIC 8192, 4; POP; STPARAM 1; RET
+            PUSH 0; PUSH 1; LDPARAM 0; ISUB; CALLSTATIC 8192, 4; POP
+            PUSH 0; PUSH 9; IREM; POP; STPARAM 1; RET
         bottom:
             PUSH 0; PUSH 7; IDIV; CLTMPRES; NOP; STPARAM 1; RET)"));
         ASSERT_EQ(m_xClass.GetTypeId(), 8192);
@@ -156,8 +164,11 @@ TEST_F(LeanCallTest, NativeCodeAndACrashReportInsideLeanCallsSeeTheGeneralFrames
         EXPECT_EQ(xLean.m_iDepthInBox, iDepth + 2) << iDepth;
         EXPECT_EQ(xLean.m_iDepthInBox, xStepped.m_iDepthInBox) << iDepth;
         EXPECT_EQ(xLean.m_sTraceInBox, xStepped.m_sTraceInBox) << iDepth;
-        // Location, trace and registers (IP, FP, counts) alike.
+        // Location, trace and registers alike, at the bottom and in each
+        // caller after a lean return.
         EXPECT_EQ(xLean.m_sReport, xStepped.m_sReport) << iDepth;
+        EXPECT_EQ(xLean.m_vsReports.size(), static_cast<size_t>(iDepth + 1)) << iDepth;
+        EXPECT_EQ(xLean.m_vsReports, xStepped.m_vsReports) << iDepth;
         EXPECT_EQ(m_rxCtx.GetCallStackSize(), 0) << iDepth;
     }
 }
@@ -180,7 +191,7 @@ TEST_F(LeanCallTest, ADebuggerAttachedInsideALeanCallSeesTheGeneralFrames)
     }
     // The walk read every lean frame down to the native caller's.
     const std::string& krView = xAttached.m_vxSteps[0].second;
-    EXPECT_TRUE(krView.ends_with("<-- ??? (outside ZSL)\n")) << krView;
+    EXPECT_NE(krView.find("<-- ??? (outside ZSL)\nCS = "), std::string::npos) << krView;
 }
 
 }  // namespace
