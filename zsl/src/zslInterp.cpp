@@ -517,6 +517,16 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
         --iLeft;                                                                            \
         goto L_RET;                                                                         \
     }
+// The caller's "POP" of the argument after the call runs with the return,
+// counted on the caller's budget: one dispatch fewer.
+#define ZSL_RETURN_POP()                                                                    \
+    if (!kbSingle && pc < pcEnd && *pc == kiFusePop && iLeft != 0) {                        \
+        ++pc;                                                                               \
+        --iLeft;                                                                            \
+        if (sp > pBase) {                                                                   \
+            --sp;                                                                           \
+        }                                                                                   \
+    }
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
@@ -1083,6 +1093,18 @@ void Interpret(CVMContext& rxCtx)
             }
             if (rxSite.m_pxProc != nullptr) {
                 ZSL_SYNC();
+                // The lean frame: never single-stepped, so a debugger sees
+                // only frames the general path opens.
+                if (!kbSingle && rxSite.m_pxClass == rxCtx.m_pxCC &&
+                    rxCtx.TryPushLeanFrame(rxSite.m_pxProc, iIndex, static_cast<uint32_t>(pc - pkCode), iFP,
+                                           static_cast<uint32_t>(sp - pBase))) {
+                    pkCode = pc = rxSite.m_pxProc->m_viCode.GetData();
+                    iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
+                    pcEnd = pkCode + iSize;
+                    iFP = static_cast<uint32_t>(sp - pBase);
+                    iLeft = iGranted = Grant(iFresh, rxCtx);
+                    ZSL_NEXT();
+                }
                 if (rxCtx.TryPushCallFrame(rxSite.m_pxClass, nullptr, rxSite.m_pxProc, iIndex)) {
                     // The new frame starts at the procedure's first word
                     // with FP at the stack top and a fresh budget.
@@ -1101,8 +1123,20 @@ void Interpret(CVMContext& rxCtx)
             }
             ZSL_NEXT();
         }
-        ZSL_CASE(RET):
+        ZSL_CASE(RET): {
             ZSL_SYNC();
+            bool bSameCode = false;
+            if (!kbSingle && rxCtx.TryPopLeanFrame(bSameCode)) {
+                if (bSameCode) {
+                    ZSL_JUMP(static_cast<uint32_t>(rxCtx.m_iIP));
+                    iFP = static_cast<uint32_t>(rxCtx.m_iFP);
+                    iLeft = iGranted = Grant(Budget(iLimit, rxCtx.m_iInstructionCount), rxCtx);
+                } else {
+                    ZSL_ENTER();
+                }
+                ZSL_RETURN_POP();
+                ZSL_NEXT();
+            }
             if (rxCtx.TryPopCallFrame()) {
                 if (rxCtx.m_pxCC == nullptr) {
                     // Back on a marker frame: native code continues.
@@ -1110,19 +1144,12 @@ void Interpret(CVMContext& rxCtx)
                     return;
                 }
                 ZSL_ENTER();
-                // The caller's "POP" of the argument after the call runs
-                // here, counted on the caller's budget: one dispatch fewer.
-                if (!kbSingle && pc < pcEnd && *pc == kiFusePop && iLeft != 0) {
-                    ++pc;
-                    --iLeft;
-                    if (sp > pBase) {
-                        --sp;
-                    }
-                }
+                ZSL_RETURN_POP();
                 ZSL_NEXT();
             }
             ZSL_OUT(Return(rxCtx));
             ZSL_NEXT();
+        }
         ZSL_CASE(HLT):
             rxCtx.m_bStop = true;
             ZSL_SYNC();

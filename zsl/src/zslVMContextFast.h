@@ -179,3 +179,67 @@ inline void CVMContext::NoteInstructions()
     RestoreRegisters(iFlags, false);
     return true;
 }
+
+[[gnu::always_inline]] inline bool CVMContext::TryPushLeanFrame(CProcCode* p_pxCS, int32_t p_iVI, uint32_t p_iIP,
+                                                                uint32_t p_iFP, uint32_t p_iNewFP)
+{
+    const int32_t iDepth = m_iCallDepth + 1;
+    const int32_t iDepthLimit = m_pxProcess->m_iCallDepthLimit;
+    if (m_pxCI != nullptr || (m_pxTemps != nullptr && m_pxTemps->NumEntries() > 0) ||
+        (iDepthLimit != -1 && iDepthLimit < iDepth) || (p_iIP | p_iFP) > 0xFFFF ||
+        !m_xCallStack.MakeRoom(kiMaxFrameWords)) {
+        return false;
+    }
+    m_iCallDepth = iDepth;
+    if (iDepth > m_pxProcess->m_iMaxCallDepthReached) {
+        m_pxProcess->m_iMaxCallDepthReached = iDepth;
+    }
+    uint32_t iFlags = kiLeanFrameShape;
+    if (p_pxCS == m_pxCS) {
+        iFlags |= kiFrameSameCS;
+    } else {
+        m_xCallStack.PushReserved(CellFromPointer(m_pxCS));
+        m_pxCS = p_pxCS;
+    }
+    m_xCallStack.PushReserved((static_cast<VMCell>(p_iIP) << 16) | p_iFP);
+    if (m_iInstructionCount != 0) {
+        m_xCallStack.PushReserved(m_iInstructionCount);
+        m_iInstructionCount = 0;
+    } else {
+        iFlags |= kiFrameNoCount;
+    }
+    m_xCallStack.PushReserved(iFlags | (static_cast<uint32_t>(m_iVI) << 16));
+    m_iIP = 0;
+    m_iFP = static_cast<int32_t>(p_iNewFP);
+    m_iVI = p_iVI;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool CVMContext::TryPopLeanFrame(bool& po_rbSameCode)
+{
+    const int32_t iTop = m_xCallStack.GetTop();
+    if (iTop == 0) {
+        return false;
+    }
+    const VMCell* pkWord = m_xCallStack.GetCells() + iTop - 1;
+    const uint32_t iFlags = static_cast<uint32_t>(*pkWord);
+    const int32_t iWords = 2 + ((iFlags & kiFrameNoCount) != 0 ? 0 : 1) + ((iFlags & kiFrameSameCS) != 0 ? 0 : 1);
+    if ((iFlags & kiLeanFrameMask) != kiLeanFrameShape || iWords > iTop) {
+        return false;
+    }
+    --m_iCallDepth;
+    NoteInstructions();
+    m_iVI = static_cast<int32_t>(iFlags >> 16);
+    m_iInstructionCount = (iFlags & kiFrameNoCount) != 0 ? 0 : static_cast<uint32_t>(*--pkWord);
+    const uint32_t iIPFP = static_cast<uint32_t>(*--pkWord);
+    m_iIP = static_cast<int32_t>(iIPFP >> 16);
+    m_iFP = static_cast<int32_t>(iIPFP & 0xFFFF);
+    po_rbSameCode = (iFlags & kiFrameSameCS) != 0;
+    if (!po_rbSameCode) {
+        m_pxCS = PointerFromCell<CProcCode>(*--pkWord);
+    }
+    m_xCallStack.SetTop(iTop - iWords);
+    // A frame without temporaries of its own left the list where it was.
+    m_pxCI = nullptr;
+    return true;
+}

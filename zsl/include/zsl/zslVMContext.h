@@ -66,6 +66,9 @@ public:
     static constexpr uint32_t kiFrameNoCount = 0x80;
     static constexpr uint32_t kiFrameNoTemps = 0x100;
     static constexpr uint32_t kiFrameStopOnClose = 0x200;
+    // The flag bits a lean frame fixes, and their values there.
+    static constexpr uint32_t kiLeanFrameMask = 0x3FF & ~(kiFrameSameCS | kiFrameNoCount);
+    static constexpr uint32_t kiLeanFrameShape = kiFrameSameCC | kiFrameNullCI | kiFramePackedIPFP | kiFrameNoTemps;
     // CC, CI, temporaries, CS, IP, FP, instruction count, flags.
     static constexpr int32_t kiMaxFrameWords = 8;
 
@@ -93,6 +96,16 @@ public:
     // general path must run (it reports the errors).
     inline bool TryPushCallFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iVI);
     inline bool TryPopCallFrame();
+    // The lean form of both for the common shape: a static call within the
+    // running class from a static frame without temporaries. Its words are
+    // those TryPushCallFrame writes for that shape, so frame walks read it
+    // alike; the caller hands over IP, FP and the new FP and has charged the
+    // count. The
+    // pop restores only what such a callee can change (IP, FP, VI, the
+    // count and CS) and says whether CS changed; both return false, having
+    // changed nothing, for any other shape.
+    inline bool TryPushLeanFrame(CProcCode* p_pxCS, int32_t p_iVI, uint32_t p_iIP, uint32_t p_iFP, uint32_t p_iNewFP);
+    inline bool TryPopLeanFrame(bool& po_rbSameCode);
     int32_t GetCallDepth() const { return m_iCallDepth; }
     // Whether a frame on the call stack runs a method on p_pkLevel. Only
     // compares the saved words: they may name freed holders.
