@@ -39,6 +39,7 @@ public:
     void SetVoiceRate(uint32_t, int32_t) override {}
     void SetVoicePosition(uint32_t, const Vec3&) override {}
     void SetVoiceDistances(uint32_t, float, float) override {}
+    void SetVoiceCone(uint32_t, const SSoundCone&) override {}
     int32_t GetVoiceLengthMs(uint32_t) override { return 0; }
     void SetListenerPosition(const Vec3&) override {}
     void SetListenerOrientation(const Vec3&, const Vec3&) override {}

@@ -51,8 +51,11 @@ public:
     void SetRate(float p_fFactor);
     void SetPan(int32_t p_iPan);
     void SetDistances(float p_fMin, float p_fMax);
+    // A normalised cone; only a positional sound's voice takes it.
+    void SetCone(const SSoundCone& p_krCone);
+    // p_pkCone: null for a sound heard the same all round.
     void DeferStart3D(const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin, float p_fMax, bool p_bLoop,
-                      int32_t p_iTrack, float p_fHearing, int32_t p_iPriority);
+                      int32_t p_iTrack, float p_fHearing, int32_t p_iPriority, const SSoundCone* p_pkCone);
     void DeferGlobalStart(int32_t p_iVolume, float p_fRate, bool p_bLoop, int32_t p_iTrack, int32_t p_iPan,
                           int32_t p_iPriority);
     bool IsInRange();
@@ -104,6 +107,8 @@ private:
         float m_fHearing = 100.0f;
         int32_t m_iPan = 0;
         int32_t m_iPriority = 0;
+        bool m_bCone = false;
+        SSoundCone m_xCone;
     };
 
     bool IsPendingStart() const { return m_iState == kPending3D || m_iState == kPendingGlobal; }

@@ -89,8 +89,11 @@ public:
     C3DSound* GetSound(int32_t p_iHandle);
     C3DSound* PlayGlobal(const YStr& p_krName, int32_t p_iTrack, int32_t p_iPriority, int32_t p_iVolume, float p_fRate,
                          int32_t p_iPan, bool p_bLoop);
+    // p_pkCone: a directional sound; one whose direction has no length plays
+    // all round (logged).
     C3DSound* Play3D(const YStr& p_krName, const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin,
-                     float p_fMax, float p_fHearing, int32_t p_iTrack, bool p_bLoop, int32_t p_iPriority);
+                     float p_fMax, float p_fHearing, int32_t p_iTrack, bool p_bLoop, int32_t p_iPriority,
+                     const SSoundCone* p_pkCone = nullptr);
     // Unmanaged (p_bManaged false): the caller owns the sound.
     C3DSound* CreateGlobalSound(const YStr& p_krName, int32_t p_iTrack, bool p_bManaged, int32_t p_iPriority);
     bool CanPlay(const YStr& p_krName, int32_t p_iPriority) const;

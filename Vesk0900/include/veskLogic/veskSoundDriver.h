@@ -2,6 +2,7 @@
 // The sound layer the 3D sound manager plays through: one operation for each
 // thing the manager asks of the platform's sound library. Voices and streams
 // are ids, 0 for none.
+#include "veskLogic/veskSoundCone.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -62,6 +63,8 @@ public:
     virtual void SetVoiceRate(uint32_t p_iVoice, int32_t p_iHz) = 0;
     virtual void SetVoicePosition(uint32_t p_iVoice, const Vec3& p_krvPos) = 0;
     virtual void SetVoiceDistances(uint32_t p_iVoice, float p_fMax, float p_fMin) = 0;
+    // A normalised cone on a positional voice; setting a file clears it.
+    virtual void SetVoiceCone(uint32_t p_iVoice, const SSoundCone& p_krCone) = 0;
     virtual int32_t GetVoiceLengthMs(uint32_t p_iVoice) = 0;
 
     virtual void SetListenerPosition(const Vec3& p_krvPos) = 0;

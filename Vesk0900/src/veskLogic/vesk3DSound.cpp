@@ -213,9 +213,26 @@ void C3DSound::SetDistances(float p_fMin, float p_fMax)
     }
 }
 
-void C3DSound::DeferStart3D(const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin, float p_fMax,
-                            bool p_bLoop, int32_t p_iTrack, float p_fHearing, int32_t p_iPriority)
+void C3DSound::SetCone(const SSoundCone& p_krCone)
 {
+    if (IsPendingStart()) {
+        m_xPending.m_bCone = true;
+        m_xPending.m_xCone = p_krCone;
+        return;
+    }
+    if (m_iVoice != 0 && (m_iKind == kKindPositional || m_iKind == kKindOutOfRange)) {
+        m_pxDriver->SetVoiceCone(m_iVoice, p_krCone);
+    }
+}
+
+void C3DSound::DeferStart3D(const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin, float p_fMax,
+                            bool p_bLoop, int32_t p_iTrack, float p_fHearing, int32_t p_iPriority,
+                            const SSoundCone* p_pkCone)
+{
+    m_xPending.m_bCone = p_pkCone != nullptr;
+    if (p_pkCone != nullptr) {
+        m_xPending.m_xCone = *p_pkCone;
+    }
     m_xPending.m_vPos = p_krvPos;
     m_xPending.m_iVolume = p_iVolume;
     m_xPending.m_fRate = p_fRate;
@@ -262,6 +279,9 @@ bool C3DSound::StartPending3D()
     m_iVolume = Clamp100(xStart.m_iVolume);
     SetRate(xStart.m_fRate);
     SetDistances(xStart.m_fMin, xStart.m_fMax);
+    if (xStart.m_bCone) {
+        SetCone(xStart.m_xCone);
+    }
     Start(xStart.m_bLoop);
     return true;
 }

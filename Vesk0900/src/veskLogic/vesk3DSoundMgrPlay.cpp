@@ -157,10 +157,21 @@ C3DSound* C3DSoundMgr::PlayGlobal(const YStr& p_krName, int32_t p_iTrack, int32_
 
 C3DSound* C3DSoundMgr::Play3D(const YStr& p_krName, const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate,
                               float p_fMin, float p_fMax, float p_fHearing, int32_t p_iTrack, bool p_bLoop,
-                              int32_t p_iPriority)
+                              int32_t p_iPriority, const SSoundCone* p_pkCone)
 {
     if (!m_bOpen || !CanPlay(p_krName, p_iPriority)) {
         return nullptr;
+    }
+    SSoundCone xCone;
+    const SSoundCone* pkCone = nullptr;
+    if (p_pkCone != nullptr) {
+        xCone = *p_pkCone;
+        if (xCone.Normalise()) {
+            pkCone = &xCone;
+        } else {
+            SoundLog(kiLogWarn, "C3DSoundMgr::Play3D: %s: a cone without a direction plays all round",
+                     p_krName.c_str());
+        }
     }
     if (C3DSound* pxSound = TakeCachedSound(p_krName, C3DSound::kKindPositional)) {
         if (RestartCached(pxSound, p_iPriority) == nullptr) {
@@ -170,6 +181,9 @@ C3DSound* C3DSoundMgr::Play3D(const YStr& p_krName, const Vec3& p_krvPos, int32_
         pxSound->SetRate(p_fRate);
         pxSound->SetPosition(p_krvPos);
         pxSound->SetDistances(p_fMin, p_fMax);
+        if (pkCone != nullptr) {
+            pxSound->SetCone(*pkCone);
+        }
         pxSound->Start(p_bLoop);
         return Activate(pxSound);
     }
@@ -179,7 +193,8 @@ C3DSound* C3DSoundMgr::Play3D(const YStr& p_krName, const Vec3& p_krvPos, int32_
     }
     C3DSound* pxSound = new C3DSound(m_pxDriver.get(), pxFile);
     Register(pxSound);
-    pxSound->DeferStart3D(p_krvPos, p_iVolume, p_fRate, p_fMin, p_fMax, p_bLoop, p_iTrack, p_fHearing, p_iPriority);
+    pxSound->DeferStart3D(p_krvPos, p_iVolume, p_fRate, p_fMin, p_fMax, p_bLoop, p_iTrack, p_fHearing, p_iPriority,
+                          pkCone);
     return Activate(pxSound);
 }
 

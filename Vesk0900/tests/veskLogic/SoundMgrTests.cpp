@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace Vesk;
@@ -486,6 +487,103 @@ TEST_F(SoundMgrTest, WaitStartedGivesUpAfterTenSeconds)
     EXPECT_TRUE(tltest::CLogCapture::Has("C3DSound::WaitStarted: a.wav still not read"));
     m_pxDriver->m_mReads["a.wav"]->m_eState = ISoundFileRead::kDone;
     EXPECT_EQ(pxSound->GetLengthMs(), 300);
+}
+
+// What a layer is given of a cone, whatever the caller asked for.
+TEST(SoundCone, NormaliseBoundsEveryField)
+{
+    struct SCase
+    {
+        const char* m_pkWhat;
+        SSoundCone m_xIn;
+        bool m_bDirected;
+        int32_t m_iInner;
+        int32_t m_iOuter;
+        int32_t m_iOutside;
+        Vec3 m_vDir;
+    };
+    const float kfNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kfInf = std::numeric_limits<float>::infinity();
+    // clang-format off
+    const SCase axCases[] = {
+        {"as given",          {Vec3(0.0f, 3.0f, 0.0f), 30, 90, 20},    true,  30, 90, 20,   Vec3(0.0f, 1.0f, 0.0f)},
+        {"outer below inner", {Vec3(1.0f, 0.0f, 0.0f), 120, 60, 50},   true,  120, 120, 50, Vec3(1.0f, 0.0f, 0.0f)},
+        {"out of range",      {Vec3(0.0f, 0.0f, -2.0f), -10, 500, 150}, true, 0, 360, 100,  Vec3(0.0f, 0.0f, -1.0f)},
+        {"negative volume",   {Vec3(1.0f, 1.0f, 0.0f), 0, 0, -5},      true,  0, 0, 0,      Vec3(0.70710677f, 0.70710677f, 0.0f)},
+        {"no length",         {Vec3(0.0f, 0.0f, 0.0f), 30, 90, 20},    false, 30, 90, 20,   Vec3()},
+        {"NaN",               {Vec3(kfNaN, 1.0f, 0.0f), 30, 90, 20},   false, 30, 90, 20,   Vec3()},
+        {"infinite",          {Vec3(kfInf, 0.0f, 0.0f), 30, 90, 20},   false, 30, 90, 20,   Vec3()},
+    };
+    // clang-format on
+    for (const SCase& krCase : axCases) {
+        SCOPED_TRACE(krCase.m_pkWhat);
+        SSoundCone xCone = krCase.m_xIn;
+        ASSERT_EQ(xCone.Normalise(), krCase.m_bDirected);
+        EXPECT_EQ(xCone.m_iInnerAngle, krCase.m_iInner);
+        EXPECT_EQ(xCone.m_iOuterAngle, krCase.m_iOuter);
+        EXPECT_EQ(xCone.m_iOutsideVolume, krCase.m_iOutside);
+        if (krCase.m_bDirected) {
+            EXPECT_FLOAT_EQ(xCone.m_vDir.x, krCase.m_vDir.x);
+            EXPECT_FLOAT_EQ(xCone.m_vDir.y, krCase.m_vDir.y);
+            EXPECT_FLOAT_EQ(xCone.m_vDir.z, krCase.m_vDir.z);
+        }
+    }
+}
+
+// A cone reaches the voice with the sound's other 3D values, after the file
+// arrived and on a reused sound; a reused sound asked for without one plays
+// all round.
+TEST_F(SoundMgrTest, ConeSoundsGiveTheirVoiceTheCone)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    Tick();
+    m_pxDriver->m_bHoldReads = true;
+    const SSoundCone xCone{Vec3(0.0f, 0.0f, 4.0f), 40, 20, 30};
+    C3DSound* pxSound =
+        Mgr().Play3D("a.wav", Vec3(5.0f, 0.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, false, 1, &xCone);
+    ASSERT_NE(pxSound, nullptr);
+    Tick();
+    EXPECT_EQ(pxSound->GetVoice(), 0u) << "waits for its file";
+    m_pxDriver->m_mReads["a.wav"]->m_eState = ISoundFileRead::kDone;
+    Tick();
+    const soundtest::SVoiceRec& krVoice = VoiceOf(pxSound);
+    ASSERT_TRUE(krVoice.m_bCone);
+    EXPECT_EQ(krVoice.m_xCone.m_vDir.z, 1.0f);
+    EXPECT_EQ(krVoice.m_xCone.m_iInnerAngle, 40);
+    EXPECT_EQ(krVoice.m_xCone.m_iOuterAngle, 40);
+    EXPECT_EQ(krVoice.m_xCone.m_iOutsideVolume, 30);
+    EXPECT_EQ(krVoice.m_fMaxDist, 50.0f);
+    EXPECT_EQ(krVoice.m_iStarts, 1);
+
+    EndAllVoices();
+    Tick();
+    ASSERT_EQ(Mgr().GetNumFinished(), 1);
+    m_xClock.m_fSec += 1.0;
+    EXPECT_EQ(Mgr().Play3D("a.wav", Vec3(5.0f, 0.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, false, 1), pxSound);
+    EXPECT_FALSE(VoiceOf(pxSound).m_bCone) << "reused as a plain sound";
+    EndAllVoices();
+    Tick();
+    m_xClock.m_fSec += 1.0;
+    const SSoundCone xOther{Vec3(1.0f, 0.0f, 0.0f), 10, 200, 0};
+    EXPECT_EQ(Mgr().Play3D("a.wav", Vec3(5.0f, 0.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, false, 1, &xOther),
+              pxSound);
+    ASSERT_TRUE(VoiceOf(pxSound).m_bCone);
+    EXPECT_EQ(VoiceOf(pxSound).m_xCone.m_iOuterAngle, 200);
+    EXPECT_EQ(VoiceOf(pxSound).m_xCone.m_iOutsideVolume, 0);
+}
+
+TEST_F(SoundMgrTest, AConeWithoutADirectionPlaysAllRound)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    Tick();
+    const SSoundCone xCone{Vec3(0.0f, 0.0f, 0.0f), 30, 90, 20};
+    C3DSound* pxSound =
+        Mgr().Play3D("a.wav", Vec3(5.0f, 0.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, false, 1, &xCone);
+    Tick();
+    ASSERT_NE(pxSound->GetVoice(), 0u);
+    EXPECT_EQ(VoiceOf(pxSound).m_iStarts, 1);
+    EXPECT_FALSE(VoiceOf(pxSound).m_bCone);
+    EXPECT_TRUE(tltest::CLogCapture::Has("a.wav: a cone without a direction plays all round"));
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ bool CTestDriver::SetVoiceFile(uint32_t p_iVoice, const char* p_pkName, const ui
     m_mVoices[p_iVoice].m_sFile = p_pkName != nullptr ? p_pkName : "";
     m_mVoices[p_iVoice].m_iDataSize = p_iSize;
     m_mVoices[p_iVoice].m_iStatus = 2;
+    m_mVoices[p_iVoice].m_bCone = false;
     return p_pkData != nullptr && p_iSize > 0;
 }
 

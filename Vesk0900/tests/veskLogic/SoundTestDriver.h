@@ -35,6 +35,9 @@ struct SVoiceRec
     Vec3 m_vPos;
     float m_fMinDist = -1.0f;
     float m_fMaxDist = -1.0f;
+    // Set by a cone, cleared by a new file.
+    bool m_bCone = false;
+    Vesk::SSoundCone m_xCone;
     float m_fRampTo = 1.0f;
     float m_fRampAt = 1.0f;
     int32_t m_iRampMs = -1;
@@ -85,6 +88,11 @@ public:
     {
         m_mVoices[p_iVoice].m_fMaxDist = p_fMax;
         m_mVoices[p_iVoice].m_fMinDist = p_fMin;
+    }
+    void SetVoiceCone(uint32_t p_iVoice, const Vesk::SSoundCone& p_krCone) override
+    {
+        m_mVoices[p_iVoice].m_bCone = true;
+        m_mVoices[p_iVoice].m_xCone = p_krCone;
     }
     int32_t GetVoiceLengthMs(uint32_t) override { return 300; }
 

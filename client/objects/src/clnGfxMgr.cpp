@@ -176,6 +176,24 @@ int32_t CGfxMgr::GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const
     return GetDescID(p_krEntry.m_hHandle);
 }
 
+// Each set's graphic data has its own bank, so the id's bank names the set
+// and its low half the entry.
+YStr CGfxMgr::GetGfxAlias(int32_t p_iGfxID) const
+{
+    if (p_iGfxID < 0) {
+        return YStr();
+    }
+    for (int32_t iSet = 0; iSet < NumSets(); ++iSet) {
+        if (SetBank(iSet) != p_iGfxID >> kiGfxSetShift) {
+            continue;
+        }
+        // Only an entry that leads to this very id (one with a description).
+        const ZEM::CGfxSetEntry* pkEntry = GetEntryByHandle((iSet << kiGfxSetShift) | (p_iGfxID & 0xFFFF));
+        return pkEntry != nullptr && GetEntryGfxID(*pkEntry) == p_iGfxID ? pkEntry->m_sAlias : YStr();
+    }
+    return YStr();
+}
+
 const std::vector<ZEM::CGfxSoundDef>* CGfxMgr::GetSetSounds(int32_t p_iSet) const
 {
     return p_iSet >= 0 && p_iSet < NumSets() ? &GetSet(p_iSet).m_axSounds : nullptr;

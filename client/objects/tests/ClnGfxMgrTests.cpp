@@ -135,6 +135,28 @@ TEST_F(GfxMgrTest, EntryIdsAreValidOnlyInsideALoadedSetAndItsEntries)
     }
 }
 
+// The way back from an attached graphic's id to its alias: every entry of
+// the set with graphic data finds its own alias; ids of no description
+// find none.
+TEST_F(GfxMgrTest, AGraphicIdLeadsBackToItsEntrysAlias)
+{
+    WriteTwoSets();
+    ASSERT_TRUE(m_xMgr.Init());
+    const cln::IObjDescSource& krDescs = m_xMgr;
+    for (const char* pkAlias : {"hut", "beacon", "wreck"}) {
+        const ZEM::CGfxSetEntry* pkEntry = krDescs.FindEntry(YStr(pkAlias));
+        ASSERT_NE(pkEntry, nullptr) << pkAlias;
+        const int32_t iGfxID = krDescs.GetEntryGfxID(*pkEntry);
+        ASSERT_NE(iGfxID, -1) << pkAlias;
+        EXPECT_EQ(krDescs.GetGfxAlias(iGfxID), pkEntry->m_sAlias) << pkAlias;
+    }
+    const int32_t iBank = krDescs.GetEntryGfxID(*krDescs.FindEntry(YStr("hut"))) >> 16;
+    for (const int32_t iGfxID : {-1, 0, (iBank + 1) << 16, INT32_MIN}) {
+        EXPECT_TRUE(krDescs.GetGfxAlias(iGfxID).IsEmpty()) << std::hex << iGfxID;
+    }
+    EXPECT_TRUE(krDescs.GetGfxAlias((iBank << 16) | 3).IsEmpty()) << "past the set's entries";
+}
+
 TEST_F(GfxMgrTest, EffectRecordsTakeTheirSetIndexAndReachTheEventTable)
 {
     WriteTwoSets();

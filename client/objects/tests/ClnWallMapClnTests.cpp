@@ -4,6 +4,7 @@
 #include "ClnOverlayTestSupport.h"
 #include "clnObjects/clnGhost.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
+#include "clnObjects/clnWallClasses.h"
 #include "clnWallMapCln.h"
 #include "testing/tlLogCapture.h"
 #include "zem/zemAddOnEnv.h"
@@ -93,6 +94,34 @@ ZEM::CWallDesc WallRecord(uint8_t p_iValue, const std::vector<std::pair<int16_t,
 constexpr uint8_t kiWallLevel1 = 1 << 3;
 
 }  // namespace
+
+// The wall part of a class name, as the sequencer asks it: the part the
+// program's wall class map gives the name, -1 for other names.
+TEST(WallMapCln, WallPartOfClassIsThePartOfTheNameInTheClassMap)
+{
+    ZEM::CWallMap::ClearWallClassMap();
+    ZEM::CWallMap::SetWallClassName(0, 1, ZEM::CWallMap::Wall, YStr("wall0"), 0);
+    ZEM::CWallMap::SetWallClassName(1, 1, ZEM::CWallMap::Gate, YStr("gate1"), 0);
+    ZEM::CWallMap::SetWallClassName(0, 2, ZEM::CWallMap::Tower, YStr("tower0"), 1);
+    ZEM::CWallMap::SetWallClassName(2, 0, ZEM::CWallMap::Trap, YStr("trap"), 0);
+    struct SCase
+    {
+        const char* m_pkClass;
+        int32_t m_iPart;
+    };
+    const SCase axCases[] = {{"wall0", ZEM::CWallMap::Wall},
+                             {"gate1", ZEM::CWallMap::Gate},
+                             {"tower0", ZEM::CWallMap::Tower},
+                             {"trap", ZEM::CWallMap::Trap},
+                             {"Wall0", -1},
+                             {"hut", -1},
+                             {"", -1}};
+    for (const SCase& krCase : axCases) {
+        EXPECT_EQ(cln::WallPartOfClass(YStr(krCase.m_pkClass)), krCase.m_iPart) << krCase.m_pkClass;
+    }
+    ZEM::CWallMap::ClearWallClassMap();
+    EXPECT_EQ(cln::WallPartOfClass(YStr("wall0")), -1) << "a cleared map";
+}
 
 TEST(WallMapCln, ComponentNamesGiveTheirTableIndex)
 {

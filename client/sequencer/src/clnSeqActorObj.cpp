@@ -1,10 +1,13 @@
 #include "clnSeq/clnSeqActorObj.h"
 
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjAnimFields.h"
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjFaceTracks.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjRegionQuery.h"
 #include "clnObjects/clnObjServices.h"
+#include "clnObjects/clnWallClasses.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "veskGfx/veskObjEntry.h"
@@ -345,10 +348,9 @@ public:
     }
     YStr GetGfxAlias(int32_t p_iGfxID) const override
     {
-        (void)p_iGfxID;
-        static bool s_bLogged = false;
-        cln::SeqLogAbsent(s_bLogged, "the alias of an attached graphic", cln::kpkSeqActorChannel);
-        return YStr();
+        CObjMgr* pxMgr = CObjMgr::Get();
+        const cln::IObjDescSource* pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+        return pkDescs != nullptr ? pkDescs->GetGfxAlias(p_iGfxID) : YStr();
     }
     int32_t GetAliasGfxID(const YStr& p_krAlias) const override
     {
@@ -449,12 +451,26 @@ public:
         }
         return true;
     }
+    // The entry's description records: their first four fields are the
+    // locomotion animations of speeds 1 to 4, their 32-bit value the set's
+    // code.
     std::vector<cln::SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const override
     {
-        (void)p_xObj;
-        static bool s_bLogged = false;
-        cln::SeqLogAbsent(s_bLogged, "walk sets of graphic-set entries", cln::kpkSeqActorChannel);
-        return {};
+        const CObj* pkObj = SeqObj(p_xObj);
+        const ZEM::CGfxSetEntry* pkEntry = pkObj != nullptr ? pkObj->GetGraphicSetEntry() : nullptr;
+        std::vector<cln::SeqWalkSet> vxSets;
+        if (pkEntry == nullptr) {
+            return vxSets;
+        }
+        for (const ZEM::CGfxSetFrame& krRecord : pkEntry->m_axFrames) {
+            cln::SeqWalkSet xSet;
+            for (int32_t i = 0; i < 4; ++i) {
+                xSet.m_aiAnims[i] = krRecord.m_aiValues[cln::TObjAnimFields::kiLocomotion + i];
+            }
+            xSet.m_dwCode = static_cast<uint32_t>(krRecord.m_iValue);
+            vxSets.push_back(xSet);
+        }
+        return vxSets;
     }
     void FollowPath(CClntHndl p_xObj, double p_fTime) override
     {
@@ -555,33 +571,30 @@ public:
         if (pxMgr == nullptr) {
             return vxFound;
         }
+        auto fnKeep = [&](CObj& p_rxObj) {
+            if (!p_rxObj.HasState(CObj::kdwStateDeleting) &&
+                (p_krClass.IsEmpty() || p_rxObj.GetClassName() == p_krClass) &&
+                (p_iOwner == -2 || p_rxObj.GetOwner() == p_iOwner)) {
+                vxFound.push_back(p_rxObj.GetHandle());
+            }
+        };
         if (!p_krRegion.IsEmpty()) {
-            // Named regions live in the client region manager, which is not
-            // built: a query for one finds nothing.
-            cln::SeqLogAbsent(m_bRegionLogged, "named regions for actor queries", cln::kpkSeqActorChannel);
+            for (const CClntHndl xObj : cln::QueryRegionObjs(p_krRegion)) {
+                if (CObj* pxObj = xObj.GetObj()) {
+                    fnKeep(*pxObj);
+                }
+            }
             return vxFound;
         }
         int32_t iIter = pxMgr->BeginIter();
         CObj* pxObj = nullptr;
         while (pxMgr->GetNextObj(iIter, pxObj)) {
-            if (pxObj->HasState(CObj::kdwStateDeleting)) {
-                continue;
-            }
-            if ((p_krClass.IsEmpty() || pxObj->GetClassName() == p_krClass) &&
-                (p_iOwner == -2 || pxObj->GetOwner() == p_iOwner)) {
-                vxFound.push_back(pxObj->GetHandle());
-            }
+            fnKeep(*pxObj);
         }
         return vxFound;
     }
 
-    int32_t GetWallPart(const YStr& p_krClass) const override
-    {
-        (void)p_krClass;
-        static bool s_bLogged = false;
-        cln::SeqLogAbsent(s_bLogged, "wall classes of the wall map", cln::kpkSeqActorChannel);
-        return -1;
-    }
+    int32_t GetWallPart(const YStr& p_krClass) const override { return cln::WallPartOfClass(p_krClass); }
 
 private:
     static CObj* NewObj(const CGuid& p_krGuid, uint32_t p_dwType, const YStr& p_krName)
@@ -620,7 +633,6 @@ private:
     static constexpr uint32_t kdwMadeByClient = 0x2;
     // The list handed out last, bound to that object.
     cln::CObjFaceTracks m_xFaceTracks;
-    bool m_bRegionLogged = false;
 };
 
 cln::ISeqActorObj* g_pxSeqActorObj = nullptr;

@@ -2,6 +2,7 @@
 
 #include "clnObjects/clnObjGuid.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "veskCore/veskCamParams.h"
@@ -52,18 +53,29 @@ void ISeqHost::SetMarkerShapes(bool p_bOn)
     SeqLogAbsent(s_bLogged, "the object manager's marker shapes");
 }
 
+CObjSelection* ISeqHost::ModeSelection()
+{
+    static bool s_bLogged = false;
+    ISeqMode* pxMode = GetMode();
+    CObjSelection* pxSelection = pxMode != nullptr ? pxMode->GetModeSelection() : nullptr;
+    if (pxSelection == nullptr) {
+        SeqLogAbsent(s_bLogged, "the client mode's selection");
+    }
+    return pxSelection;
+}
+
 void ISeqHost::SelectOnly(CObj& p_rxObj)
 {
-    (void)p_rxObj;
-    static bool s_bLogged = false;
-    SeqLogAbsent(s_bLogged, "the client mode's selection");
+    if (CObjSelection* pxSelection = ModeSelection()) {
+        pxSelection->Select(p_rxObj.GetHandle());
+    }
 }
 
 void ISeqHost::Unselect(CObj& p_rxObj)
 {
-    (void)p_rxObj;
-    static bool s_bLogged = false;
-    SeqLogAbsent(s_bLogged, "the client mode's selection");
+    if (CObjSelection* pxSelection = ModeSelection()) {
+        pxSelection->RemEntry(p_rxObj.GetHandle());
+    }
 }
 
 // One line for both video calls.

@@ -49,6 +49,43 @@ TEST(SeqItemCamera, WithoutACameraTheRowsDoNothing)
     EXPECT_EQ(rxItem.GetCameraGuid(), CGuid());
 }
 
+// "Select Camera" and "Select Target" work on the client mode's own
+// selection: each makes its marker the only selected object; without a
+// mode selection nothing is selected.
+TEST(SeqItemCamera, SelectRowsMakeTheMarkerTheModesOnlySelectedObject)
+{
+    CamBench xBench;
+    xBench.m_xHost.m_bModeSelects = true;
+    CObjSelection& rxSelection = xBench.m_xHost.m_xMode.m_xSelection;
+    CSeqCamera& rxCamera = xBench.Add("close", Vec3(3.0f, 0.0f, 0.0f), Vec3(3.0f, 1.0f, 0.0f));
+    CItemCamera& rxItem = CamItemOn(xBench, rxCamera.GetGuid());
+    const std::unique_ptr<CItemPropCtrl> pxRows = rxItem.NewPropCtrl(nullptr);
+    pxRows->GetNumProperties();
+    EXPECT_TRUE(pxRows->SetProperty(4, YStr("TargetCamera")));
+    CCameraInfo& rxInfo = *rxCamera.GetCameraInfo();
+    EXPECT_FALSE(rxCamera.IsSelected());
+
+    EXPECT_FALSE(pxRows->SetProperty(5, YStr()));
+    ASSERT_EQ(rxSelection.NumEntries(), 1);
+    EXPECT_EQ(rxSelection[0].GetObj(), rxInfo.GetEye());
+    EXPECT_TRUE(rxInfo.GetEye()->IsSelected());
+    EXPECT_TRUE(rxCamera.IsSelected());
+
+    EXPECT_FALSE(pxRows->SetProperty(6, YStr()));
+    ASSERT_EQ(rxSelection.NumEntries(), 1);
+    EXPECT_EQ(rxSelection[0].GetObj(), rxInfo.GetTarget());
+    EXPECT_FALSE(rxInfo.GetEye()->IsSelected());
+    EXPECT_TRUE(rxInfo.GetTarget()->IsSelected());
+
+    cln::ISeqHost::Get().Unselect(*rxInfo.GetTarget());
+    EXPECT_EQ(rxSelection.NumEntries(), 0);
+    EXPECT_FALSE(rxCamera.IsSelected());
+
+    xBench.m_xHost.m_xMode.m_bHasSelection = false;
+    EXPECT_FALSE(pxRows->SetProperty(5, YStr()));
+    EXPECT_FALSE(rxInfo.GetEye()->IsSelected());
+}
+
 TEST(SeqItemCamera, RowsChooseTheCameraAndSetItsViewModeAndSelection)
 {
     CamBench xBench;

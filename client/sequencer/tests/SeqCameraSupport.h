@@ -26,8 +26,18 @@ public:
         po_rxCamera = m_xView;
         return m_bHasView;
     }
-    void SelectOnly(CObj& p_rxObj) override { m_vpxSelected.push_back(&p_rxObj); }
+    // Recorded, or (m_bModeSelects) the mode's selection as the program has
+    // it.
+    void SelectOnly(CObj& p_rxObj) override
+    {
+        if (m_bModeSelects) {
+            SeqHost::SelectOnly(p_rxObj);
+        } else {
+            m_vpxSelected.push_back(&p_rxObj);
+        }
+    }
 
+    bool m_bModeSelects = false;
     Vesk::CCameraParams m_xView;
     bool m_bHasView = true;
     std::vector<CObj*> m_vpxSelected;

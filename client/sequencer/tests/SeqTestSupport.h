@@ -3,6 +3,7 @@
 // filters and time manager record what the sequencer asks of them, an
 // object manager with its test objects, and items of any kind and mask.
 #include "ClnObjTestSupport.h"
+#include "clnObjects/clnObjSelection.h"
 #include "clnSeq/clnSeqEditorLinks.h"
 #include "clnSeq/clnSeqElement.h"
 #include "clnSeq/clnSeqHost.h"
@@ -55,7 +56,10 @@ struct SeqMode : cln::ISeqMode
     void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) override { m_pxCtrl = p_pxCtrl; }
     CSeqTrackCtrl* GetSeqTrackCtrl() const override { return m_pxCtrl; }
     void SetSeqEdItemCtrl(ZEM::IDesktopSeqEdItemCtrl* p_pxWindow) override { m_pxSeqEdItem = p_pxWindow; }
+    CObjSelection* GetModeSelection() override { return m_bHasSelection ? &m_xSelection : nullptr; }
     int32_t m_iKind = cln::IModeView::kiKindLevelEditor;
+    CObjSelection m_xSelection;
+    bool m_bHasSelection = true;
     ZEM::IDesktopSeqEdItemCtrl* m_pxSeqEdItem = nullptr;
     CSequence* m_pxSequence = nullptr;
     CSeqTrackCtrl* m_pxCtrl = nullptr;

@@ -120,6 +120,22 @@ int32_t CSoundMgrCln::Play3DSample(const YStr& p_krName, const Vec3& p_krvPos, i
                                    float p_fMin, float p_fMax, float p_fHearing, int32_t p_iTrack,
                                    const YStr& p_krTriggerType, bool p_bLoop, int32_t p_iPriority)
 {
+    return Play3DAt(p_krName, p_krvPos, nullptr, p_iVolume, p_fRate, p_fMin, p_fMax, p_fHearing, p_iTrack,
+                    p_krTriggerType, p_bLoop, p_iPriority);
+}
+
+int32_t CSoundMgrCln::Play3DConeSample(const YStr& p_krName, const Vec3& p_krvPos, const Vesk::SSoundCone& p_krCone,
+                                       int32_t p_iVolume, float p_fRate, float p_fMin, float p_fMax, float p_fHearing,
+                                       int32_t p_iTrack, const YStr& p_krTriggerType, bool p_bLoop, int32_t p_iPriority)
+{
+    return Play3DAt(p_krName, p_krvPos, &p_krCone, p_iVolume, p_fRate, p_fMin, p_fMax, p_fHearing, p_iTrack,
+                    p_krTriggerType, p_bLoop, p_iPriority);
+}
+
+int32_t CSoundMgrCln::Play3DAt(const YStr& p_krName, const Vec3& p_krvPos, const Vesk::SSoundCone* p_pkCone,
+                               int32_t p_iVolume, float p_fRate, float p_fMin, float p_fMax, float p_fHearing,
+                               int32_t p_iTrack, const YStr& p_krTriggerType, bool p_bLoop, int32_t p_iPriority)
+{
     if (!CanPlay()) {
         return -1;
     }
@@ -134,7 +150,7 @@ int32_t CSoundMgrCln::Play3DSample(const YStr& p_krName, const Vec3& p_krvPos, i
         return -1;
     }
     Vesk::C3DSound* pxSound = rxSounds.Play3D(sPath, p_krvPos, p_iVolume, p_fRate, p_fMin * kfFactor, p_fMax, kfHearing,
-                                              p_iTrack, p_bLoop, p_iPriority);
+                                              p_iTrack, p_bLoop, p_iPriority, p_pkCone);
     if (pxSound == nullptr) {
         return -1;
     }

@@ -115,6 +115,40 @@ TEST_F(SoundClnTest, PlaysThroughTheThreeDManager)
     EXPECT_DOUBLE_EQ(rxMgr.GetSampleLength(kiHandle), 0.0);
 }
 
+// The cone variant passes the same gates as a plain 3D sample (camera
+// factor, hearing distance, trigger) and hands its cone to the voice.
+TEST_F(SoundClnTest, AConeSampleIsAThreeDSampleWithItsCone)
+{
+    CSoundMgrCln& rxMgr = Open();
+    AddSample("a.wav");
+    m_xWorld.m_vEye = Vec3(0, 0, 0);
+    const Vesk::SSoundCone xCone{Vec3(-2.0f, 0.0f, 0.0f), 30, 90, 20};
+    EXPECT_EQ(rxMgr.Play3DConeSample("a.wav", Vec3(30, 0, 0), xCone, 80, 1.0f, 4.0f, 50.0f, 100.0f, 4, "", false, 0),
+              -1)
+        << "beyond the hearing distance scaled by 0.25";
+    const int32_t kiHandle =
+        rxMgr.Play3DConeSample("a.wav", Vec3(20, 0, 0), xCone, 80, 1.0f, 4.0f, 50.0f, 100.0f, 4, "", true, 0);
+    ASSERT_NE(kiHandle, -1);
+    Tick();
+    Vesk::C3DSound* pxSound = Sounds().GetSound(kiHandle);
+    ASSERT_NE(pxSound, nullptr);
+    const soundtest::SVoiceRec& krVoice = m_pxDriver->m_mVoices[pxSound->GetVoice()];
+    EXPECT_EQ(krVoice.m_fMinDist, 1.0f);
+    EXPECT_EQ(krVoice.m_fMaxDist, 50.0f);
+    EXPECT_EQ(krVoice.m_iLoopCount, 0);
+    ASSERT_TRUE(krVoice.m_bCone);
+    EXPECT_EQ(krVoice.m_xCone.m_vDir.x, -1.0f);
+    EXPECT_EQ(krVoice.m_xCone.m_iInnerAngle, 30);
+    EXPECT_EQ(krVoice.m_xCone.m_iOuterAngle, 90);
+    EXPECT_EQ(krVoice.m_xCone.m_iOutsideVolume, 20);
+
+    m_xClock.Advance(100);
+    const int32_t kiPlain = rxMgr.Play3DSample("a.wav", Vec3(20, 0, 0), 80, 1.0f, 4.0f, 50.0f, 100.0f, 4, "", false, 0);
+    ASSERT_NE(kiPlain, -1);
+    Tick();
+    EXPECT_FALSE(m_pxDriver->m_mVoices[Sounds().GetSound(kiPlain)->GetVoice()].m_bCone);
+}
+
 TEST_F(SoundClnTest, AGlobalSampleOfRateZeroOrLessPlaysAtItsOwnRate)
 {
     CSoundMgrCln& rxMgr = Open();

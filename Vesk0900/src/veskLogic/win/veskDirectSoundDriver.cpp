@@ -292,6 +292,36 @@ void CDirectSoundDriver::SetVoiceDistances(uint32_t p_iVoice, float p_fMax, floa
     }
 }
 
+void CDirectSoundDriver::SetVoiceCone(uint32_t p_iVoice, const SSoundCone& p_krCone)
+{
+    SVoice* pxVoice = Find(p_iVoice);
+    if (pxVoice == nullptr || pxVoice->m_px3D == nullptr) {
+        return;
+    }
+    const Vec3& krvDir = p_krCone.m_vDir;
+    pxVoice->m_px3D->SetConeAngles(static_cast<DWORD>(p_krCone.m_iInnerAngle),
+                                   static_cast<DWORD>(p_krCone.m_iOuterAngle), DS3D_IMMEDIATE);
+    pxVoice->m_px3D->SetConeOrientation(krvDir.x, krvDir.z, krvDir.y, DS3D_IMMEDIATE);
+    pxVoice->m_px3D->SetConeOutsideVolume(Attenuation(static_cast<float>(p_krCone.m_iOutsideVolume) * 0.01f),
+                                          DS3D_IMMEDIATE);
+}
+
+bool CDirectSoundDriver::GetVoiceCone(uint32_t p_iVoice, Vec3& po_rvDir, int32_t& po_riInner, int32_t& po_riOuter,
+                                      int32_t& po_riOutsideAttenuation)
+{
+    SVoice* pxVoice = Find(p_iVoice);
+    DS3DBUFFER xParams{};
+    xParams.dwSize = sizeof(xParams);
+    if (pxVoice == nullptr || pxVoice->m_px3D == nullptr || FAILED(pxVoice->m_px3D->GetAllParameters(&xParams))) {
+        return false;
+    }
+    po_rvDir = Vec3(xParams.vConeOrientation.x, xParams.vConeOrientation.z, xParams.vConeOrientation.y);
+    po_riInner = static_cast<int32_t>(xParams.dwInsideConeAngle);
+    po_riOuter = static_cast<int32_t>(xParams.dwOutsideConeAngle);
+    po_riOutsideAttenuation = static_cast<int32_t>(xParams.lConeOutsideVolume);
+    return true;
+}
+
 int32_t CDirectSoundDriver::GetVoiceLengthMs(uint32_t p_iVoice)
 {
     SVoice* pxVoice = Find(p_iVoice);

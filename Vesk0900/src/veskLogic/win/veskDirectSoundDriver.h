@@ -43,6 +43,11 @@ public:
     void SetVoiceRate(uint32_t p_iVoice, int32_t p_iHz) override;
     void SetVoicePosition(uint32_t p_iVoice, const Vec3& p_krvPos) override;
     void SetVoiceDistances(uint32_t p_iVoice, float p_fMax, float p_fMin) override;
+    void SetVoiceCone(uint32_t p_iVoice, const SSoundCone& p_krCone) override;
+    // The cone DirectSound holds for a 3D voice, the outside volume as its
+    // attenuation; false for a voice without a 3D buffer.
+    bool GetVoiceCone(uint32_t p_iVoice, Vec3& po_rvDir, int32_t& po_riInner, int32_t& po_riOuter,
+                      int32_t& po_riOutsideAttenuation);
     int32_t GetVoiceLengthMs(uint32_t p_iVoice) override;
 
     void SetListenerPosition(const Vec3& p_krvPos) override;

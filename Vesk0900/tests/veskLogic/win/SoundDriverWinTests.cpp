@@ -67,6 +67,38 @@ TEST_F(SoundDriverWinTest, PlacedToneInsideItsDistancesPlays)
     EXPECT_EQ(m_xDriver.GetVoiceStatus(iVoice), ISoundDriver::kiStatusDone);
 }
 
+// DirectSound holds the cone in its own axes and units; read back, it is
+// the cone given. A new file on the voice starts without one.
+TEST_F(SoundDriverWinTest, AConeReachesTheThreeDBufferAndANewFileClearsIt)
+{
+    const uint32_t iVoice = ToneVoice();
+    m_xDriver.SetVoicePosition(iVoice, Vec3(2.0f, 1.0f, 0.0f));
+    SSoundCone xCone{Vec3(0.0f, 0.6f, 0.8f), 40, 100, 10};
+    ASSERT_TRUE(xCone.Normalise());
+    m_xDriver.SetVoiceCone(iVoice, xCone);
+    Vec3 vDir;
+    int32_t iInner = 0;
+    int32_t iOuter = 0;
+    int32_t iOutside = 0;
+    ASSERT_TRUE(m_xDriver.GetVoiceCone(iVoice, vDir, iInner, iOuter, iOutside));
+    EXPECT_NEAR(vDir.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(vDir.y, 0.6f, 1e-6f);
+    EXPECT_NEAR(vDir.z, 0.8f, 1e-6f);
+    EXPECT_EQ(iInner, 40);
+    EXPECT_EQ(iOuter, 100);
+    EXPECT_EQ(iOutside, CDirectSoundDriver::Attenuation(0.1f));
+    m_xDriver.StartVoice(iVoice);
+    EXPECT_EQ(m_xDriver.GetVoiceStatus(iVoice), ISoundDriver::kiStatusPlaying);
+    m_xDriver.EndVoice(iVoice);
+
+    ASSERT_TRUE(m_xDriver.SetVoiceFile(iVoice, "tone.wav", reinterpret_cast<const uint8_t*>(m_sTone.data()),
+                                       static_cast<uint32_t>(m_sTone.size())));
+    ASSERT_TRUE(m_xDriver.GetVoiceCone(iVoice, vDir, iInner, iOuter, iOutside));
+    EXPECT_EQ(iInner, 360);
+    EXPECT_EQ(iOuter, 360);
+    EXPECT_EQ(iOutside, 0);
+}
+
 TEST_F(SoundDriverWinTest, UnparsedDataIsRefused)
 {
     const std::string sNoise(500, 'x');

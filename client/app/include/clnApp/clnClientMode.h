@@ -252,6 +252,9 @@ public:
 
     // The object selection; null while the mode has none.
     cln::IObjSelection* GetObjSelection() override { return nullptr; }
+    // The sequencer's tools (the level editor's camera and marker rows)
+    // select in every mode's own selection.
+    CObjSelection* GetModeSelection() override { return &m_xSelection; }
     // Set when the selection changed; the object manager raises the event
     // and clears it.
     bool IsSelectionChanged() const override { return m_bSelectionChanged; }

@@ -1,7 +1,6 @@
 #include "clnApp/win/clnAtmoAppHost.h"
 
 #include "clnApp/win/clnClientApp.h"
-#include "clnAppLog.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "clnObjects/clnTimeMgr.h"
 #include "clnSound/clnSoundMgrCln.h"
@@ -10,8 +9,6 @@
 #include "veskGfx/veskForestMgr.h"
 #include "veskLogic/vesk3DSound.h"
 #include "veskLogic/vesk3DSoundMgr.h"
-#include "yem/yLog.h"
-#include "zem/zemLog.h"
 
 #include <windows.h>
 
@@ -28,14 +25,6 @@ CScapeMgrCln* AtmoScapeMgr(CClientApp& p_rxApp)
 Vesk::C3DSound* AtmoSound(int32_t p_iHandle)
 {
     return p_iHandle >= 0 && Vesk::C3DSoundMgr::Exists() ? Vesk::C3DSoundMgr::Get().GetSound(p_iHandle) : nullptr;
-}
-
-void AtmoLogAbsentOnce(bool& p_rbLogged, const char* p_pkWhat)
-{
-    if (!p_rbLogged) {
-        p_rbLogged = true;
-        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "atmosphere sound: absent: %s", p_pkWhat);
-    }
 }
 
 }  // namespace
@@ -126,12 +115,18 @@ int32_t CAtmoAppHost::Play3D(const SAtmo3DSound& p_krSound)
     if (!CSoundMgrCln::Exists()) {
         return -1;
     }
-    if (p_krSound.m_bCone) {
-        AtmoLogAbsentOnce(m_bConeLogged, "cone sounds (played as points)");
+    CSoundMgrCln& rxSounds = CSoundMgrCln::Get();
+    const int32_t iTrack = Vesk::C3DSoundMgr::kTrack3DSound;
+    if (!p_krSound.m_bCone) {
+        return rxSounds.Play3DSample(p_krSound.m_sWave, p_krSound.m_vPos, p_krSound.m_iVolume, p_krSound.m_fPitch,
+                                     p_krSound.m_fMinFade, p_krSound.m_fMaxFade, p_krSound.m_fHearing, iTrack, YStr(),
+                                     false, 0);
     }
-    return CSoundMgrCln::Get().Play3DSample(p_krSound.m_sWave, p_krSound.m_vPos, p_krSound.m_iVolume,
-                                            p_krSound.m_fPitch, p_krSound.m_fMinFade, p_krSound.m_fMaxFade,
-                                            p_krSound.m_fHearing, Vesk::C3DSoundMgr::kTrack3DSound, YStr(), false, 0);
+    const Vesk::SSoundCone xCone{p_krSound.m_vDir, p_krSound.m_iInnerAngle, p_krSound.m_iOuterAngle,
+                                 p_krSound.m_iOutsideVolume};
+    return rxSounds.Play3DConeSample(p_krSound.m_sWave, p_krSound.m_vPos, xCone, p_krSound.m_iVolume,
+                                     p_krSound.m_fPitch, p_krSound.m_fMinFade, p_krSound.m_fMaxFade,
+                                     p_krSound.m_fHearing, iTrack, YStr(), false, 0);
 }
 
 void CAtmoAppHost::SetVolume(int32_t p_iHandle, int32_t p_iVolume)

@@ -125,6 +125,7 @@ public:
     const ZEM::CGfxSetEntry* FindEntry(const YStr& p_krName) const override;
     const ZEM::CGfxSetEntry* GetEntry(int32_t p_iSet, int32_t p_iEntry) const override;
     int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const override;
+    YStr GetGfxAlias(int32_t p_iGfxID) const override;
     const IObjDesc* GetDesc(int32_t p_iGfxID) const override { return m_xDescs.GetDesc(p_iGfxID); }
     const std::vector<ZEM::CGfxSoundDef>* GetSetSounds(int32_t p_iSet) const override;
 

@@ -105,6 +105,13 @@ public:
     virtual int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const = 0;
     // Null for an id without description.
     virtual const IObjDesc* GetDesc(int32_t p_iGfxID) const = 0;
+    // The alias of the entry whose description has the packed id (the way
+    // back from GetEntryGfxID); empty when none has.
+    virtual YStr GetGfxAlias(int32_t p_iGfxID) const
+    {
+        (void)p_iGfxID;
+        return YStr();
+    }
     // The sound table of graphic set p_iSet; null without one.
     virtual const std::vector<ZEM::CGfxSoundDef>* GetSetSounds(int32_t p_iSet) const
     {

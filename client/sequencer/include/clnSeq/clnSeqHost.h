@@ -17,6 +17,7 @@
 class CEvtPointer;
 class CFXSeqFilterBitmap;
 class CObj;
+class CObjSelection;
 class CFXSeqFilterFade;
 class CFXSeqFilterSubTitle;
 class CFXSeqFilterWideScreen;
@@ -56,6 +57,8 @@ public:
     // The desktop feeds input and frames to the selected item window; null
     // lets go of it.
     virtual void SetSeqEdItemCtrl(ZEM::IDesktopSeqEdItemCtrl* p_pxWindow) { (void)p_pxWindow; }
+    // The mode's object selection; null where it has none.
+    virtual CObjSelection* GetModeSelection() { return nullptr; }
 };
 
 // The sequence's own region in the client region manager.
@@ -140,7 +143,7 @@ public:
     // plays. Logged absent until the object manager draws them.
     virtual void SetMarkerShapes(bool p_bOn);
     // The object becomes the only one in the client mode's selection.
-    // Logged absent until the mode's selection is reachable.
+    // Logged absent while no mode with a selection runs.
     virtual void SelectOnly(CObj& p_rxObj);
     // The object leaves the client mode's selection; logged absent as above.
     virtual void Unselect(CObj& p_rxObj);
@@ -176,6 +179,10 @@ public:
     // The installed host, or one that has nothing; null uninstalls.
     static ISeqHost& Get();
     static void Set(ISeqHost* p_pxHost);
+
+private:
+    // The current mode's selection; logged absent once when there is none.
+    CObjSelection* ModeSelection();
 };
 
 // The host's services, each logged once as absent while it is missing.

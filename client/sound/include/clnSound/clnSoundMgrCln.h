@@ -4,6 +4,7 @@
 // three sound switches, exposes the volume tracks, runs two music channels
 // and adds crowd sounds ("additionals") where many sounds of one type were
 // played close together.
+#include "veskLogic/veskSoundCone.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 #include "zsl/zslOggPlayer.h"
@@ -67,6 +68,11 @@ public:
     int32_t Play3DSample(const YStr& p_krName, const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin,
                          float p_fMax, float p_fHearing, int32_t p_iTrack, const YStr& p_krTriggerType, bool p_bLoop,
                          int32_t p_iPriority);
+    // The same at a cone (angles in degrees, the outside volume 0..100); a
+    // cone without a direction plays all round.
+    int32_t Play3DConeSample(const YStr& p_krName, const Vec3& p_krvPos, const Vesk::SSoundCone& p_krCone,
+                             int32_t p_iVolume, float p_fRate, float p_fMin, float p_fMax, float p_fHearing,
+                             int32_t p_iTrack, const YStr& p_krTriggerType, bool p_bLoop, int32_t p_iPriority);
     int32_t PlayGlobalSample(const YStr& p_krName, int32_t p_iVolume, float p_fRate, bool p_bLoop, int32_t p_iTrack,
                              int32_t p_iPan, int32_t p_iPriority);
     // Starts nothing.
@@ -126,6 +132,9 @@ public:
 private:
     CSoundMgrCln();
     bool CanPlay() const;
+    int32_t Play3DAt(const YStr& p_krName, const Vec3& p_krvPos, const Vesk::SSoundCone* p_pkCone, int32_t p_iVolume,
+                     float p_fRate, float p_fMin, float p_fMax, float p_fHearing, int32_t p_iTrack,
+                     const YStr& p_krTriggerType, bool p_bLoop, int32_t p_iPriority);
     bool IsMusicOn() const { return m_bSound && m_bMusic; }
     // Logs the operation's Error line; the channel's player, null for a bad
     // channel or when none was made.

@@ -34,8 +34,7 @@ public:
     // IAtmoSound; nothing plays before the client sound manager exists.
     Vec3 GetListenerPos() override;
     int32_t PlayPlain(const YStr& p_krWave, int32_t p_iVolume, float p_fPitch, bool p_bLoop) override;
-    // The sound layer has no cone: a cone emitter plays as a point (logged
-    // once).
+    // A cone emitter as a cone sample.
     int32_t Play3D(const SAtmo3DSound& p_krSound) override;
     void SetVolume(int32_t p_iHandle, int32_t p_iVolume) override;
     void Stop(int32_t p_iHandle) override;
@@ -43,7 +42,6 @@ public:
 
 private:
     CClientApp& m_rxApp;
-    bool m_bConeLogged = false;
     YFileWatch m_xFileWatch;
 };
 
