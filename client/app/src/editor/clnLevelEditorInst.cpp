@@ -49,16 +49,18 @@ public:
 
     void CallUndo(CClassInstance& p_rxInstance) override
     {
-        if (m_fnUndo) {
-            m_fnUndo(p_rxInstance);
+        const UndoCall& rkfnUndo = m_fnUndo ? m_fnUndo : ms_fnDefaultUndo;
+        if (rkfnUndo) {
+            rkfnUndo(p_rxInstance);
         } else {
             m_rxMode.Absent("script undo entries");
         }
     }
     void Release(CClassInstance& p_rxInstance) override
     {
-        if (m_fnRelease) {
-            m_fnRelease(p_rxInstance);
+        const UndoCall& rkfnRelease = m_fnRelease ? m_fnRelease : ms_fnDefaultRelease;
+        if (rkfnRelease) {
+            rkfnRelease(p_rxInstance);
         }
     }
     void OnUndoBufferChanged() override
@@ -104,6 +106,12 @@ void CLevelEditorInst::SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease)
 {
     m_pxUndoScripts->m_fnUndo = std::move(p_fnUndo);
     m_pxUndoScripts->m_fnRelease = std::move(p_fnRelease);
+}
+
+void CLevelEditorInst::SetDefaultUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease)
+{
+    ms_fnDefaultUndo = std::move(p_fnUndo);
+    ms_fnDefaultRelease = std::move(p_fnRelease);
 }
 
 bool CLevelEditorInst::Init()

@@ -97,6 +97,9 @@ public:
     // Where the atmosphere's volumes and listener are drawn each frame.
     void SetAtmoDebugDraw(std::unique_ptr<cln::IAtmoDebugDraw> p_pxDraw) { m_pxAtmoDraw = std::move(p_pxDraw); }
     void SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
+    // The calls of every editor that sets none (the bindings' registration
+    // installs them before an editor exists).
+    static void SetDefaultUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
 
     cln::CScapeMgrLE* GetScapeMgrLE() const { return m_pxScapeMgr.get(); }
     ZEM::CTriggerDescMgr& GetTriggerDescMgr() { return m_xTriggers; }
@@ -120,6 +123,8 @@ private:
     void Absent(const char* p_pkWhat);
 
     static CLevelEditorInst* ms_pxLevelEditor;
+    static inline UndoCall ms_fnDefaultUndo;
+    static inline UndoCall ms_fnDefaultRelease;
 
     YStr m_sDataRoot;
     CClientConMgr* m_pxConMgr;
