@@ -76,7 +76,6 @@ CLevelEditorInst* CurrentLevelEditor()
                : nullptr;
 }
 
-
 cln::IUndoScripts& ScriptUndoCalls()
 {
     static CBndScriptUndoCalls s_xCalls;

@@ -116,7 +116,7 @@ cln::CAtmoSoundMgrClient* ZslNative_CLevelEditorWrap_GetAtmoSoundMgr()
 cln::CIdiObjMgrClient* ZslNative_CLevelEditorWrap_GetIdiObjMgr()
 {
     cln::ILevelEditorHost* pxHost = BndEditorHost();
-    return pxHost != nullptr ? pxHost->GetIdiObjMgr() : nullptr;
+    return pxHost != nullptr ? pxHost->GetScriptIdiObjMgr() : nullptr;
 }
 
 int32_t ZslNative_CLevelEditorWrap_GetNumIdiObjects()
@@ -128,7 +128,7 @@ int32_t ZslNative_CLevelEditorWrap_GetNumIdiObjects()
 ZEM::CObjClassMgrBase* ZslNative_CLevelEditorWrap_GetObjClassMgr()
 {
     cln::ILevelEditorHost* pxHost = BndEditorHost();
-    return pxHost != nullptr ? pxHost->GetObjClassMgr() : nullptr;
+    return pxHost != nullptr ? pxHost->GetScriptObjClassMgr() : nullptr;
 }
 
 YStr ZslNative_CLevelEditorWrap_GetSEPicPath()

@@ -6,6 +6,8 @@
 #include "BndScriptRig.h"
 #include "ClnOverlayTestSupport.h"
 #include "bndEvtInterface.h"
+#include "bndLevelEditor.zslbind.h"
+#include "bndLevelEditorNatives.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnLevelEditorHost.h"
@@ -17,6 +19,8 @@
 #include "testing/tlTempDir.h"
 #include "yem/DynArray.h"
 #include "yem/yConfig.h"
+#include "zsl/zslBindCall.h"
+#include "zsl/zslPtrMember.h"
 #include "zsl/zslScriptMethod.h"
 #include "zsl/zslSystem.h"
 #include "zsl/zslValue.h"
@@ -334,8 +338,8 @@ TEST_F(BndLevelEditor, TheTerrainAndSoundRecordsKeepTheirRules)
 
 TEST_F(BndLevelEditor, TheWrapAnswersOverTheEditor)
 {
-    EXPECT_EQ(Run("Wrap"), (LeLines{"track 1", "pics C:/Games/TL/Data/Base/UI/Leveleditor", "triggers 1", "player 0",
-                                    "paused 1"}));
+    EXPECT_EQ(Run("Wrap"),
+              (LeLines{"track 1", "pics C:/Games/TL/Data/Base/UI/Leveleditor", "triggers 1", "player 0", "paused 1"}));
     int32_t iError = 0;
     Run("BadFog", &iError);
     EXPECT_EQ(iError, 6);
@@ -368,6 +372,39 @@ TEST_F(BndLevelEditorRefusal, NewWrapsAreRefused)
         EXPECT_NE(sLog.find("ZSL Error"), std::string::npos) << pkClass;
         EXPECT_NE(sLog.find(pkClass), std::string::npos) << pkClass;
         m_pxMode->Shutdown();
+    }
+}
+
+// The environment record's members are views of its fields in alphabetical
+// order; indices outside 0..30 have no holder.
+TEST_F(BndLevelEditor, TheEnvironmentMembersViewTheRecordsFields)
+{
+    CZSLProcess* pxProcess = m_pxMode->GetScripts().GetSystem().GetProcess();
+    bnd::SEAXEnvironment xRecord;
+    std::unique_ptr<CClassInstance> pxEnv(
+        ZslNewBorrowingWrapper(pxProcess, ZslTypeOfGlobalId(pxProcess, ZslGwid_CEAXEnvironment), &xRecord));
+    ASSERT_NE(pxEnv, nullptr);
+    struct SCase
+    {
+        int32_t m_iIndex;
+        const void* m_pkField;
+    };
+    const SCase kaxCases[] = {
+        {0, &xRecord.m_bDecayHFLimit},
+        {7, &xRecord.m_bReverbScale},
+        {8, &xRecord.m_fAirAbsorption},
+        {22, &xRecord.m_fRoomRollOff},
+        {23, &xRecord.m_iEnvironment},
+        {28, &xRecord.m_iRoomLF},
+        {29, &xRecord.m_vReflectionsPan},
+        {30, &xRecord.m_vReverbPan},
+        {31, nullptr},
+        {-1, nullptr},
+        {2147483647, nullptr},
+    };
+    for (const SCase& rkCase : kaxCases) {
+        CClassInstance* pxHolder = pxEnv->GetMemberHolder(rkCase.m_iIndex, pxProcess);
+        EXPECT_EQ(pxHolder != nullptr ? pxHolder->GetNativePtr() : nullptr, rkCase.m_pkField) << rkCase.m_iIndex;
     }
 }
 

@@ -18,8 +18,8 @@ class ILevelEditorHost
 public:
     virtual ~ILevelEditorHost() = default;
 
-    virtual CIdiObjMgrClient* GetIdiObjMgr() { return nullptr; }
-    virtual ZEM::CObjClassMgrBase* GetObjClassMgr() { return nullptr; }
+    virtual CIdiObjMgrClient* GetScriptIdiObjMgr() { return nullptr; }
+    virtual ZEM::CObjClassMgrBase* GetScriptObjClassMgr() { return nullptr; }
     // The folder the data tree lies in ("/Data/..." follows).
     virtual YStr GetBaseFolder() const { return YStr(); }
     // A request: the next frame tick leaves the editor for the game mode.

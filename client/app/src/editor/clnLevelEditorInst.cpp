@@ -11,6 +11,7 @@
 #include "zem/zemCmdTable.h"
 #include "zem/zemLog.h"
 #include "zem/zemTimeMgrBase.h"
+#include "zsl/zslScriptPath.h"
 
 #include <cmath>
 
@@ -91,6 +92,7 @@ CLevelEditorInst::~CLevelEditorInst()
     m_xUndo.Clear();
     if (ms_pxLevelEditor == this) {
         ms_pxLevelEditor = nullptr;
+        CZslScriptPaths::SetDataWritable(false);
     }
 }
 
@@ -124,6 +126,8 @@ bool CLevelEditorInst::Init()
     }
     cln::CClientWrap::SetCurrentClient(this);
     ms_pxLevelEditor = this;
+    // The editor's job is editing game data: its scripts write below the data root.
+    CZslScriptPaths::SetDataWritable(true);
     const bool bStarted =
         StartZSL(m_sDataRoot + "/Data/leveled/Scripts/", YStr("LevelEditor.ini"), YStr("CLevelEditorInst"));
     SendMode();
