@@ -15,6 +15,7 @@
 #include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "editor/clnLevelEditorInst.h"
 #include "testing/tlConfigFolders.h"
+#include "veskGfx/veskTerrain.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "yem/DynArray.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,7 +174,22 @@ class CLevelEditorInst inherit IEvtInterfaceLE
         I("player", CLevelEditorWrap.GetClient().GetPlayerID());
         B("paused", CLevelEditorWrap.GetTimePaused());
     endproc
-    export static proc void BadFog()
+    export static proc void Passability()
+        var rect xR;
+        CLevelEditorWrap.GetScapeMgr().UpdatePassability(xR);
+        CLevelEditorWrap.GetScapeMgr().GetUndoBuffer().Undo();
+        CLevelEditorWrap.GetScapeMgr().GetUndoBuffer().Undo(3);
+        I("entries", CLevelEditorWrap.GetScapeMgr().GetUndoBuffer().NumEntries());
+    endproc
+    export static proc void NoiseGood()
+        var CScapeMgrLE.CMatNoise xN;
+        xN.SetSteps(4);
+        CLevelEditorWrap.GetScapeMgr().SetMatNoise(2, xN);
+        var CScapeMgrLE.CMatNoise xOut;
+        CLevelEditorWrap.GetScapeMgr().GetMatNoise(2, xOut);
+        I("steps", xOut.GetSteps());
+    endproc
+NOISE_PROCS    export static proc void BadFog()
         CLevelEditorWrap.SetFOWPlayerID(-1);
     endproc
 endclass
@@ -186,6 +204,49 @@ struct LeHost : cln::ILevelEditorHost
 {
     YStr GetBaseFolder() const override { return YStr("C:/Games/TL"); }
 };
+
+// A real terrain for the editor's terrain manager.
+class LeLandscape final : public cln::IScapeLandscape
+{
+public:
+    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
+    bool AddModules() override { return true; }
+    void SetTablePath(const YStr&) override {}
+    void LoadTable(const YStr&) override {}
+    float GetTextureDetail() const override { return 1.0f; }
+    void SetSettingName(const YStr&) override {}
+    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
+
+    Vesk::CTerrain m_xTerrain;
+};
+
+// Script procedures of the terrain's hostile material indices: for each,
+// a read into a record of 5 steps and a write of 3 steps.
+std::string LeNoiseProcs()
+{
+    std::string sOut;
+    const char* const kapkIndices[] = {"-1", "8", "2147483647", "-2147483648"};
+    for (size_t i = 0; i < std::size(kapkIndices); ++i) {
+        const std::string sIdx = kapkIndices[i];
+        sOut += "    export static proc void NoiseGet" + std::to_string(i) +
+                "()\n"
+                "        var CScapeMgrLE.CMatNoise xN;\n"
+                "        xN.SetSteps(5);\n"
+                "        CLevelEditorWrap.GetScapeMgr().GetMatNoise(" +
+                sIdx +
+                ", xN);\n"
+                "        I(\"steps\", xN.GetSteps());\n"
+                "    endproc\n"
+                "    export static proc void NoiseSet" +
+                std::to_string(i) +
+                "()\n"
+                "        var CScapeMgrLE.CMatNoise xN;\n"
+                "        xN.SetSteps(3);\n"
+                "        CLevelEditorWrap.GetScapeMgr().SetMatNoise(" +
+                sIdx + ", xN);\n    endproc\n";
+    }
+    return sOut;
+}
 
 using LeLines = std::vector<std::string>;
 
@@ -228,6 +289,11 @@ protected:
                 sScript.replace(iAt, sMark.size(), std::to_string(iHandle));
             }
         }
+        const size_t iNoise = sScript.find("NOISE_PROCS");
+        sScript.replace(iNoise, std::strlen("NOISE_PROCS"), LeNoiseProcs());
+        ASSERT_TRUE(m_xLandscape.m_xTerrain.InitMap(256, 256, 10.0f));
+        m_pxMode->SetScapeMgr(std::make_unique<cln::CScapeMgrLE>(
+            m_xLandscape, cln::CScapeMgrCln::SPaths{YStr("data"), YStr("tmp/")}, nullptr, nullptr));
         ASSERT_TRUE(Start(sScript.c_str())) << tltest::CLogCapture::Joined(0);
         Received();
     }
@@ -282,6 +348,7 @@ protected:
     LeHost m_xEditorHost;
     YStr m_sBaseFolder{"ui/"};
     ovltest::OverlayBench m_xBench;
+    LeLandscape m_xLandscape;
     std::unique_ptr<CLevelEditorInst> m_pxMode;
 };
 
@@ -405,6 +472,38 @@ TEST_F(BndLevelEditor, TheEnvironmentMembersViewTheRecordsFields)
     for (const SCase& rkCase : kaxCases) {
         CClassInstance* pxHolder = pxEnv->GetMemberHolder(rkCase.m_iIndex, pxProcess);
         EXPECT_EQ(pxHolder != nullptr ? pxHolder->GetNativePtr() : nullptr, rkCase.m_pkField) << rkCase.m_iIndex;
+    }
+}
+
+// The terrain's passability and history record nothing: the map and the
+// server hear nothing of them.
+TEST_F(BndLevelEditor, PassabilityAndTheTerrainHistoryChangeNothing)
+{
+    const float fBefore = m_xLandscape.m_xTerrain.GetHeightAtSample(3, 3);
+    EXPECT_EQ(Run("Passability"), (LeLines{"entries 0"}));
+    EXPECT_EQ(m_xLandscape.m_xTerrain.GetHeightAtSample(3, 3), fBefore);
+    EXPECT_TRUE(Commands().empty());
+}
+
+// A material index outside the terrain's materials is error 6: the record
+// read into keeps its value, no material's noise changes.
+TEST_F(BndLevelEditor, MaterialNoiseOutsideTheMaterialsIsRefused)
+{
+    EXPECT_EQ(Run("NoiseGood"), (LeLines{"steps 4"}));
+    Vesk::STerrainNoiseParams axBefore[Vesk::CTerrain::kiClasses];
+    m_xLandscape.m_xTerrain.GetAllClassNoiseParams(axBefore);
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        int32_t iError = 0;
+        EXPECT_EQ(Run(("NoiseGet" + std::to_string(i)).c_str(), &iError), (LeLines{"steps 5"}));
+        EXPECT_EQ(iError, 6);
+        Run(("NoiseSet" + std::to_string(i)).c_str(), &iError);
+        EXPECT_EQ(iError, 6);
+        Vesk::STerrainNoiseParams axAfter[Vesk::CTerrain::kiClasses];
+        m_xLandscape.m_xTerrain.GetAllClassNoiseParams(axAfter);
+        for (int32_t iClass = 0; iClass < Vesk::CTerrain::kiClasses; ++iClass) {
+            EXPECT_EQ(axAfter[iClass].m_iOctaves, axBefore[iClass].m_iOctaves) << iClass;
+        }
     }
 }
 
