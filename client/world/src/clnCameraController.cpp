@@ -39,7 +39,7 @@ void CCameraControllerBase::ReleaseModule(CCameraControllerModule* p_pxModule)
     p_pxModule->DetachParent();
     CClassInstance* pxScript = p_pxModule->GetScriptObject();
     if (pxScript == nullptr) {
-        delete p_pxModule;
+        p_pxModule->DeleteSelf();
     } else if (m_pxHost != nullptr) {
         m_pxHost->DeleteScriptObject(pxScript);
     } else {
@@ -150,6 +150,7 @@ void CCameraControllerBase::SwitchToModule(CCameraControllerModule* p_pxModule)
         return;
     }
     m_pxCurrent = p_pxModule;
+    CCameraControllerModule::CInUse xInUse(*p_pxModule);
     SendCameraEvent(*p_pxModule, CCameraControllerModule::kePreActivate);
     SendCameraEvent(*p_pxModule, CCameraControllerModule::keOnActivate);
     UpdateCamera();
