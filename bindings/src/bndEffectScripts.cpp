@@ -33,7 +33,7 @@ CClassDesc* EffectClass(CZSLProcess& p_rxProcess, const YStr& p_krClass)
     CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(p_krClass));
     const CClassDesc* pkEffect = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr("CEffect")));
     if (pxClass == nullptr || pkEffect == nullptr || !IsDerivedFrom(pxClass, pkEffect)) {
-        YLogHook::Log(cln::CClientWrap::kpkChannel, kiLogWarn, "no effect class '%s'", p_krClass.c_str());
+        YLogHook::Log(cln::CClientWrap::kpkChannel, kiLogInfo, "no effect class '%s'", p_krClass.c_str());
         return nullptr;
     }
     return pxClass;

@@ -70,7 +70,6 @@ public:
     // Frees the module, once no scope keeps it; it leaves its controller
     // and its script object at once. Owners free it only this way.
     void DeleteSelf();
-    bool IsDeletePending() const { return m_bDeletePending; }
 
     virtual bool Init() { return true; }
     virtual bool Shut() { return true; }
