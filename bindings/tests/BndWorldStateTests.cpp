@@ -109,13 +109,24 @@ public:
     CClassInstance* m_pxScriptObject = nullptr;
 };
 
-// The object services with a data root, for the material table.
+// Ground rising 0.5 per unit of x.
+class StateSlope final : public ZEM::IVisPathHeights
+{
+public:
+    float GetGroundHeight(float p_fX, float) const override { return 0.5f * p_fX; }
+    float GetSeaLevel() const override { return 0.0f; }
+};
+
+// The object services with a data root, for the material table, and a
+// terrain when one is given.
 class StateObjServices final : public objtest::ObjServices
 {
 public:
     YStr GetDataRoot() override { return m_sRoot; }
+    const ZEM::IVisPathHeights* GetTerrainHeights() override { return m_pkHeights; }
 
     YStr m_sRoot;
+    const ZEM::IVisPathHeights* m_pkHeights = nullptr;
 };
 
 struct StateMode : CClient
@@ -515,6 +526,7 @@ TEST_F(BndWorldStateTest, AnEffectEndsOnceWhicheverSideLetsGoFirst)
 TEST_F(BndWorldStateTest, ScriptEffectClassesAreMadeAndEndedAsScriptObjects)
 {
     m_xEffects.SetScripts(&bnd::ProgramEffectScripts());
+    const tltest::CLogCapture xLog;
     const SBndRun xRun = BndRunScript(R"(
 class CSpark inherit CEffect
     export constructor() BndByte.Out("made "); endconstructor
@@ -533,6 +545,8 @@ class CMain
         var ^CEffect pxN = new CEffect();
         pxN.SetDieInterval(2.0);
         pxN.OnInit();
+        pxN.SetGFX("none");
+        pxN.AlignScape();
         delete pxN;
         var ^CEffect pxK = pxE;
         delete pxE;
@@ -542,7 +556,23 @@ endclass
 )");
     EXPECT_EQ(xRun.m_sPrinted, "made t init t bye ");
     EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
+    EXPECT_TRUE(xLog.Has("CEffect::SetGFX() gfx: 'none' not found!"));
+    EXPECT_TRUE(xLog.Has("CEffect.AlignScape: no terrain"));
     m_xObjMgr.Update();
+}
+
+// AlignScape puts the effect on the ground and tilts it to the slope.
+TEST_F(BndWorldStateTest, AlignScapeSetsTheEffectOnTheGround)
+{
+    const StateSlope xSlope;
+    m_xObjServices.m_pkHeights = &xSlope;
+    CEffectObj xEffect;
+    xEffect.CObj::SetPos(4.0f, 2.0f, 99.0f);
+    const auto pxRef = RefTo("CEffect", &xEffect);
+    Call("CEffect", pxRef.get(), 159, {});
+    EXPECT_FLOAT_EQ(xEffect.GetPos().z, 2.0f);
+    EXPECT_GT(std::fabs(xEffect.GetRot().y), 0.1f);
+    m_xObjServices.m_pkHeights = nullptr;
 }
 
 }  // namespace
