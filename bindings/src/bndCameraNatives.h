@@ -81,6 +81,8 @@ class CScriptCameraController final : public cln::CCameraControllerBase, public 
 {
 public:
     CScriptCameraController(CZSLProcess* p_pxProcess, CClassInstance* p_pxScript);
+    // The modules go while the host they are deleted through still lives.
+    ~CScriptCameraController() override { ReleaseAllModules(); }
 
     bool HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_t p_iKey, int32_t p_iX, int32_t p_iY) override;
     // The holder of the script's camera (null: none).

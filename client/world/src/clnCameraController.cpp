@@ -26,6 +26,11 @@ CCameraControllerBase::CCameraControllerBase(YConfig* p_pxConfig, ICameraHost* p
 
 CCameraControllerBase::~CCameraControllerBase()
 {
+    ReleaseAllModules();
+}
+
+void CCameraControllerBase::ReleaseAllModules()
+{
     m_pxCurrent = m_pxNext = nullptr;
     std::vector<CCameraControllerModule*> vpxModules;
     vpxModules.swap(m_vpxModules);
