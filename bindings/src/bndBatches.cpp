@@ -5,9 +5,11 @@
 #include "bindings/bndGameMode.h"
 #include "bindings/bndLevelEditor.h"
 #include "bindings/bndShared.h"
+#include "bndEffectScripts.h"
 #include "bndEvtInterface.h"
 #include "bndGameModeNatives.h"
 #include "clnApp/clnServerFound.h"
+#include "clnWorld/clnEffectMgr.h"
 #include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
 #include "yem/yStr.h"
@@ -114,6 +116,7 @@ void InstallClassBatches()
     InstallEvtInterfaceBinding();
     cln::SetServerFoundReport(&ReportFoundServer);
     cln::CCard::SetDragWindowQuery(&AskCardDragWindow);
+    cln::CEffectMgr::SetProgramScripts(&ProgramEffectScripts());
     ZEM::LogPrint(kpkBatchChannel, kiLogInfo,
                   "Script registrar installed: batches engine logic, UI toolkit, "
                   "shared game model, client, then the mode's");

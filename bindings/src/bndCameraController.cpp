@@ -161,8 +161,8 @@ void ZslNative_CCameraControllerBase_FromCameraToModule(cln::CCameraControllerBa
 
 Vesk::CCameraParams* ZslNative_CCameraControllerBase_GetCamera(cln::CCameraControllerBase* p_pxSelf)
 {
-    const bnd::CScriptCameraController* pkScripted = dynamic_cast<const bnd::CScriptCameraController*>(p_pxSelf);
-    return pkScripted != nullptr ? pkScripted->GetScriptCamera() : nullptr;
+    auto* pxScripted = dynamic_cast<bnd::CScriptCameraController*>(p_pxSelf);
+    return pxScripted != nullptr ? pxScripted->GetScriptCamera() : nullptr;
 }
 
 bool ZslNative_CCameraControllerBase_GetClampToWorld(cln::CCameraControllerBase* p_pxSelf)
@@ -259,10 +259,13 @@ bool ZslNative_CCameraControllerBase_Init(cln::CCameraControllerBase* p_pxSelf)
     return p_pxSelf->Init();
 }
 
-void ZslNative_CCameraControllerBase_SetCamera(cln::CCameraControllerBase* p_pxSelf, Vesk::CCameraParams* p_pxCamera)
+// The camera's holder, not its parameter set: the controller must see the
+// script delete it.
+void ZslNative_CCameraControllerBase_SetCamera(cln::CCameraControllerBase* p_pxSelf, CBindCall& p_rxCall,
+                                               Vesk::CCameraParams* p_pxCamera)
 {
     if (auto* pxScripted = dynamic_cast<bnd::CScriptCameraController*>(p_pxSelf)) {
-        pxScripted->SetScriptCamera(p_pxCamera);
+        pxScripted->SetScriptCamera(p_pxCamera != nullptr ? p_rxCall.Instance(0) : nullptr);
         pxScripted->PushCamera();
         return;
     }

@@ -121,24 +121,38 @@ bool CScriptCameraController::HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int
     return cln::CCameraControllerBase::HandleMsg(p_iType, p_dwFlags, p_iKey, p_iX, p_iY);
 }
 
-void CScriptCameraController::SetScriptCamera(Vesk::CCameraParams* p_pxCamera)
+void CScriptCameraController::SetScriptCamera(CClassInstance* p_pxCamera)
 {
-    m_pxScriptCamera = p_pxCamera;
-    PullCamera();
-    SetCamera(p_pxCamera != nullptr ? &m_xCamera : nullptr);
+    m_pxCameraRef.reset(CClassInstance::CreateReference(p_pxCamera));
+    Vesk::CCameraParams* pxCamera = GetScriptCamera();
+    if (pxCamera != nullptr) {
+        m_xCamera = CameraFromParams(*pxCamera);
+    }
+    SetCamera(pxCamera != nullptr ? &m_xCamera : nullptr);
+}
+
+Vesk::CCameraParams* CScriptCameraController::GetScriptCamera()
+{
+    void* pCamera = m_pxCameraRef != nullptr ? m_pxCameraRef->GetNativePtr() : nullptr;
+    if (pCamera == nullptr && m_pxCameraRef != nullptr) {
+        m_pxCameraRef.reset();
+        SetCamera(nullptr);
+        YLogHook::Log(cln::kpkCameraControllerChannel, kiLogInfo, "the script deleted the controller's camera");
+    }
+    return static_cast<Vesk::CCameraParams*>(pCamera);
 }
 
 void CScriptCameraController::PullCamera()
 {
-    if (m_pxScriptCamera != nullptr) {
-        m_xCamera = CameraFromParams(*m_pxScriptCamera);
+    if (Vesk::CCameraParams* pxCamera = GetScriptCamera()) {
+        m_xCamera = CameraFromParams(*pxCamera);
     }
 }
 
 void CScriptCameraController::PushCamera()
 {
-    if (m_pxScriptCamera != nullptr) {
-        CameraToParams(m_xCamera, *m_pxScriptCamera);
+    if (Vesk::CCameraParams* pxCamera = GetScriptCamera()) {
+        CameraToParams(m_xCamera, *pxCamera);
     }
 }
 

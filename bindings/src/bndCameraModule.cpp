@@ -11,6 +11,7 @@
 #include "zsl/zslPtrMember.h"
 #include "zsl/zslStringMethods.h"
 #include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
 
 namespace {
 
@@ -76,6 +77,27 @@ bool ZslNative_CCameraControllerModule_ClearCurve(cln::CCameraControllerModule* 
                                                   float p_fRange)
 {
     return p_pxSelf->ClearCurve(p_iIdx, p_fRange);
+}
+
+// The module goes with its script object. It may be inside one of its own
+// events (the controller's dispatch) or this very call: the native part
+// is freed once those have ended.
+void ZslNative_CCameraControllerModule_Destroy(cln::CCameraControllerModule* p_pxSelf, CBindCall& p_rxCall)
+{
+    cln::CCameraControllerModule::CInUse xInUse(*p_pxSelf);
+    if (CClassInstance* pxScript = p_pxSelf->GetScriptObject()) {
+        if (!p_rxCall.GetProcess()->DeleteInstance(pxScript)) {
+            YLogHook::Log(cln::kpkCameraControllerChannel, kiLogWarn, "Destroy: module '%s' could not be deleted",
+                          p_pxSelf->GetModuleName().c_str());
+        }
+        return;
+    }
+    // A native module is its controller's.
+    cln::CCameraControllerBase* pxParent = p_pxSelf->GetParent();
+    if (pxParent == nullptr || !pxParent->DestroyModule(p_pxSelf)) {
+        YLogHook::Log(cln::kpkCameraControllerChannel, kiLogWarn, "Destroy: module '%s' has no controller to free it",
+                      p_pxSelf->GetModuleName().c_str());
+    }
 }
 
 Vec3* ZslNative_CCameraControllerModule_Eye(cln::CCameraControllerModule* p_pxSelf)

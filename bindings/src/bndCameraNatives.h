@@ -74,22 +74,28 @@ private:
 
 // A script-made camera controller. It drives a copy of the script's camera
 // parameter set: the copy is refreshed from the set before each operation
-// and written back after it.
+// and written back after it. The set belongs to the script, which may
+// delete it at any time: the controller holds a reference to it that dies
+// with it, and then lets go of the camera.
 class CScriptCameraController final : public cln::CCameraControllerBase, public CDesktopInputLink
 {
 public:
     CScriptCameraController(CZSLProcess* p_pxProcess, CClassInstance* p_pxScript);
+    // The modules go while the host they are deleted through still lives.
+    ~CScriptCameraController() override { ReleaseAllModules(); }
 
     bool HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32_t p_iKey, int32_t p_iX, int32_t p_iY) override;
-    void SetScriptCamera(Vesk::CCameraParams* p_pxCamera);
-    Vesk::CCameraParams* GetScriptCamera() const { return m_pxScriptCamera; }
+    // The holder of the script's camera (null: none).
+    void SetScriptCamera(CClassInstance* p_pxCamera);
+    // Null once the script's camera is gone.
+    Vesk::CCameraParams* GetScriptCamera();
     void PullCamera();
     void PushCamera();
 
 private:
     CScriptCameraHost m_xHost;
     cln::CCamera m_xCamera;
-    Vesk::CCameraParams* m_pxScriptCamera = nullptr;
+    std::unique_ptr<CClassInstance> m_pxCameraRef;
 };
 
 // Refreshes the controller's camera copy for one operation (other

@@ -2,9 +2,11 @@
 // application's effect manager and its own operations. An effect that
 // carries a script object is handed out as that object.
 #include "bndClient.zslbind.h"
+#include "bndEffectScripts.h"
 
 #include "clnApp/clnClientWrap.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "clnWorld/clnEffectMgr.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
@@ -60,19 +62,32 @@ CClassInstance* ZslMemberHolder_CEffect(CZSLProcess* p_pxProcess, CEffectObj* p_
                                   &p_pxSelf->EffectOwner());
 }
 
-void ZslNative_CEffect_AddEffect(ZEM::CObjBase* p_pxOwner, const CBndEffectInfo& p_kxrEffectInfo)
+// A script-made effect object carries its script object; the program's
+// effect scripts end it.
+CEffectObj* ZslNative_CEffect_constructor(CClassInstance* p_pxSelf)
 {
+    auto* pxEffect = new CEffectObj();
+    pxEffect->SetScriptInstance(p_pxSelf->m_pxRootHolder != nullptr ? p_pxSelf->m_pxRootHolder : p_pxSelf,
+                                &bnd::ProgramEffectScripts());
+    return pxEffect;
+}
+
+void ZslNative_CEffect_AddEffect(CBindCall& p_rxCall, ZEM::CObjBase* p_pxOwner, const CBndEffectInfo& p_kxrEffectInfo)
+{
+    const bnd::CEffectProcessScope xScope(p_rxCall.GetProcess());
     if (cln::CEffectMgr* pxEffects = Effects("AddEffect")) {
         (void)pxEffects->AddEffect(bnd::ClientObj(p_pxOwner), EffectInfoOf(p_kxrEffectInfo));
     }
 }
 
-void ZslNative_CEffect_AddEffect_2(const Vec3& p_krsPos, const Quat& p_krqRot, const CBndEffectInfo& p_kxrEffectInfo)
+void ZslNative_CEffect_AddEffect_2(CBindCall& p_rxCall, const Vec3& p_krsPos, const Quat& p_krqRot,
+                                   const CBndEffectInfo& p_kxrEffectInfo)
 {
     if (!EffectFinite("AddEffect",
                       {p_krsPos.x, p_krsPos.y, p_krsPos.z, p_krqRot.x, p_krqRot.y, p_krqRot.z, p_krqRot.w})) {
         return;
     }
+    const bnd::CEffectProcessScope xScope(p_rxCall.GetProcess());
     if (cln::CEffectMgr* pxEffects = Effects("AddEffect")) {
         (void)pxEffects->AddEffect(p_krsPos, p_krqRot, EffectInfoOf(p_kxrEffectInfo));
     }
@@ -93,8 +108,10 @@ void ZslNative_CEffect_AddEffect_3(ZEM::CObjBase* p_pxOwner, const CBndEffectInf
                                pkTime != nullptr ? pkTime->GetSeconds() : cln::CEffectMgr::kfNoStartTime);
 }
 
-CEffectObj* ZslNative_CEffect_CreateSimpleEffect(ZEM::CObjBase* p_pxOwner, const YStr& p_krsClassName)
+CEffectObj* ZslNative_CEffect_CreateSimpleEffect(CBindCall& p_rxCall, ZEM::CObjBase* p_pxOwner,
+                                                 const YStr& p_krsClassName)
 {
+    const bnd::CEffectProcessScope xScope(p_rxCall.GetProcess());
     cln::CEffectMgr* pxEffects = Effects("CreateSimpleEffect");
     return pxEffects != nullptr ? pxEffects->CreateSimpleEffect(bnd::ClientObj(p_pxOwner), p_krsClassName) : nullptr;
 }
@@ -119,6 +136,26 @@ void ZslNative_CEffect_Destroy(CEffectObj* p_pxSelf)
         return;
     }
     p_pxSelf->Destroy();
+}
+
+void ZslNative_CEffect_AlignScape(CEffectObj* p_pxSelf)
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    const ZEM::IVisPathHeights* pkHeights = pxMgr != nullptr ? pxMgr->GetServices().GetTerrainHeights() : nullptr;
+    if (pkHeights == nullptr) {
+        ZEM::LogPrint(cln::CClientWrap::kpkChannel, kiLogWarn, "CEffect.AlignScape: no terrain");
+        return;
+    }
+    p_pxSelf->AlignScape(*pkHeights);
+}
+
+// The effect object has no init work of its own: script classes bring theirs.
+void ZslNative_CEffect_OnInit(CEffectObj*) {}
+
+void ZslNative_CEffect_SetGFX(CEffectObj* p_pxSelf, const YStr& p_ksrGfxAlias)
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    (void)p_pxSelf->SetGFX(pxMgr != nullptr ? pxMgr->GetServices().GetGfxMgr() : nullptr, p_ksrGfxAlias);
 }
 
 void ZslNative_CEffect_LinkTo(CEffectObj* p_pxSelf, const CClntHndl& p_hObj)

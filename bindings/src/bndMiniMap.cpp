@@ -2,6 +2,7 @@
 // values and markers) and of "CMiniMapMarkerInt", and the UI manager's
 // getter of the minimap, which hands out one script object.
 #include "bndClient.zslbind.h"
+#include "bndGameWindowNatives.h"
 #include "bndNativeWindowObject.h"
 #include "clnGui/clnUIMgrScripts.h"
 
@@ -46,6 +47,19 @@ cln::CMiniMap* ZslNative_CUIMgr_GetMiniMap(cln::IUIMgrScripts* p_pxSelf, CBindCa
                                     cln::kpkMiniMapChannel, "the UI manager's minimap is not deleted by a script");
     }
     return pxMiniMap;
+}
+
+// Members 0 to 2 are the window's, 3 the procedure the minimap calls for
+// mouse events on the map.
+CClassInstance* ZslMemberHolder_CMiniMap(CZSLProcess* p_pxProcess, cln::CMiniMap* p_pxSelf, int32_t p_iIndex)
+{
+    if (p_pxSelf == nullptr || p_iIndex < 0 || p_iIndex > 3) {
+        return nullptr;
+    }
+    if (p_iIndex < 3) {
+        return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex);
+    }
+    return bnd::NewWindowProcHolder(p_pxProcess, p_pxSelf, p_pxSelf->m_xOnMouseEvent);
 }
 
 bool ZslNative_CMiniMap_OnResize(cln::CMiniMap* p_pxSelf)
@@ -258,6 +272,18 @@ void ZslNative_CMiniMapMarkerInt_SetFrequency(cln::CMiniMapMarkerInt* p_pxSelf, 
     if (BndMarkerFinite("SetFrequency", p_fFrequency)) {
         p_pxSelf->SetFrequency(p_fFrequency);
     }
+}
+
+// A script's char pointer points at one character, not at a string: the
+// id is that character alone, so nothing past it is read.
+void ZslNative_CMiniMapMarkerInt_SetID(cln::CMiniMapMarkerInt* p_pxSelf, char* p_pkcID)
+{
+    if (p_pkcID == nullptr) {
+        p_pxSelf->SetID(nullptr);
+        return;
+    }
+    const char acID[2] = {*p_pkcID, '\0'};
+    p_pxSelf->SetID(acID);
 }
 
 void ZslNative_CMiniMapMarkerInt_SetPos(cln::CMiniMapMarkerInt* p_pxSelf, const Vec3& p_krvPos)

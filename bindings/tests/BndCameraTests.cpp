@@ -112,6 +112,15 @@ class CRecMod inherit CCameraControllerModule
     export proc bool OnTick() BndByte.Out("tick "); return false; endproc
     export proc string Tag() return "rec"; endproc
 endclass
+class CGoneMod inherit CCameraControllerModule
+    export constructor() m_sModuleName = "Gone"; endconstructor
+    export destructor() BndByte.Out("bye "); enddestructor
+    export proc bool OnMouseMove(bitset p_dwFlags, int p_iX, int p_iY)
+        BndByte.Out("move ");
+        Destroy();
+        return true;
+    endproc
+endclass
 )";
 
 class BndCameraCtl : public ::testing::Test
@@ -264,6 +273,73 @@ TEST_F(BndCameraCtl, AModuleDeletedByItsScriptLeavesTheController)
     )");
     ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xRun.m_sPrinted, "t t t t f ");
+}
+
+// Destroy frees the module with its script object, also from inside the
+// module's own event, while the controller still dispatches to it.
+TEST_F(BndCameraCtl, DestroyFreesTheModuleOnceItsOwnCallsHaveEnded)
+{
+    struct SCase
+    {
+        const char* m_pkName;
+        const char* m_pkFree;
+        const char* m_pkPrinted;
+    };
+    const SCase axCases[] = {
+        {"from outside", "pxM.Destroy(); BndByte.Out(\"done \");", "t t bye done t f f freed "},
+        {"in its own event", "B(pxC.HandleMsg(CInputController.MT_MouseMove, 0b, 0, 5, 7));",
+         "t t move bye t t f f freed "},
+    };
+    for (const SCase& krCase : axCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        const SBndRun xRun = Run(std::string(R"(
+            var ^CCameraControllerBase pxC = new CCameraControllerBase();
+            var ^CGoneMod pxM = new CGoneMod();
+            B(pxC.AddControllerModule(pxM));
+            B(pxC.SwitchToModule("Gone"));
+            var ^CCameraControllerModule pxK = pxC.GetCurrentModule();
+            )") + krCase.m_pkFree +
+                                 R"(
+            B(pxC.GetCurrentModule() == null);
+            B(pxC.GetControllerModule("Gone") != null);
+            B(pxC.HandleMsg(CInputController.MT_MouseMove, 0b, 0, 1, 1));
+            delete pxC;
+            BndByte.Out("freed ");
+            pxK.GetLastX();
+        )");
+        EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
+        EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted);
+    }
+}
+
+// The controller holds the script's camera only while it lives: after the
+// script deletes it the controller has none, and takes a new one.
+TEST_F(BndCameraCtl, ACameraDeletedByItsScriptLeavesTheController)
+{
+    const SBndRun xRun = Run(R"(
+        var vec3 vE = {1.0, 2.0, 3.0};
+        var ^CCamera pxCam = new CCamera();
+        var ^CCameraControllerBase pxC = new CCameraControllerBase();
+        var ^CRecMod pxM = new CRecMod();
+        B(pxC.AddControllerModule(pxM));
+        B(pxC.SwitchToModule("Rec"));
+        pxC.SetCamera(pxCam);
+        B(pxC.GetCamera() == pxCam);
+        delete pxCam;
+        pxC.SetEye(vE);
+        B(pxC.HandleMsg(CInputController.MT_Tick, 0b, 0, 0, 0));
+        B(pxC.GetCamera() == null);
+        var ^CCamera pxNew = new CCamera();
+        pxC.SetCamera(pxNew);
+        pxC.SetEye(vE);
+        B(pxNew.GetEye().GetY() == 2.0);
+        pxC.SetCamera(null);
+        B(pxC.GetCamera() == null);
+        delete pxC; delete pxNew;
+    )");
+    ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "t t t tick f t t t ");
+    EXPECT_TRUE(tltest::CLogCapture::Has("the script deleted the controller's camera"));
 }
 
 namespace {

@@ -4,9 +4,11 @@
 // nothing, the empty slot 144.
 #include "../../Wefa/tests/WindowTestSupport.h"
 #include "bindings/bndBatches.h"
+#include "bndCameraNatives.h"
 #include "bndClient.zslbind.h"
 #include "clnApp/clnClientScripts.h"
 #include "clnApp/clnDesktop.h"
+#include "wefa/wefaWindowMsg.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslProcess.h"
@@ -121,4 +123,58 @@ TEST_F(BndDesktopNatives, SlotsWithoutAMethodAnswerFalse)
     for (int32_t iSlot : {130, 144, 152}) {
         EXPECT_FALSE(pxDesk->CallMethod(iSlot, &rxCtx)) << iSlot;
     }
+}
+
+namespace {
+
+// Notes what the controller hands it.
+class DeskRecModule : public cln::CCameraControllerModule
+{
+public:
+    DeskRecModule() : cln::CCameraControllerModule(YStr("Rec")) {}
+    bool OnMouseMove(uint32_t, int32_t p_iX, int32_t p_iY) override
+    {
+        m_vsHeard.push_back("move " + std::to_string(p_iX) + "," + std::to_string(p_iY));
+        return false;
+    }
+    bool OnTick() override
+    {
+        m_vsHeard.push_back("tick");
+        return false;
+    }
+    std::vector<std::string> m_vsHeard;
+};
+
+}  // namespace
+
+// A script-made controller installed on the desktop hears its input and
+// frames until it is replaced by null or goes; another kind is refused.
+TEST_F(BndDesktopNatives, AnInstalledControllerHearsTheDesktopUntilItGoes)
+{
+    const tltest::CLogCapture xLog;
+    auto pxCtl = std::make_unique<bnd::CScriptCameraController>(nullptr, nullptr);
+    auto* pxModule = new DeskRecModule();
+    ASSERT_TRUE(pxCtl->AddControllerModule(pxModule));
+    ASSERT_TRUE(pxCtl->SwitchToModule(YStr("Rec")));
+    ZslNative_CDesktop_SetInputController(m_pxDesktop, pxCtl.get());
+    ASSERT_NE(m_pxDesktop->GetInputController(), nullptr);
+    m_pxDesktop->DispatchMessage(Weve::WefaMakeMessage(Weve::UIMsg::sMMove, Weve::WefaPackPos(12, 34), 0));
+    m_pxDesktop->NotifyFrame();
+    EXPECT_EQ(pxModule->m_vsHeard, (std::vector<std::string>{"move 12,34", "tick"}));
+
+    ZslNative_CDesktop_SetInputController(m_pxDesktop, nullptr);
+    EXPECT_EQ(m_pxDesktop->GetInputController(), nullptr);
+    m_pxDesktop->NotifyFrame();
+    EXPECT_EQ(pxModule->m_vsHeard.size(), 2u);
+
+    cln::CCameraControllerBase xNative;
+    ZslNative_CDesktop_SetInputController(m_pxDesktop, &xNative);
+    EXPECT_EQ(m_pxDesktop->GetInputController(), nullptr);
+    EXPECT_TRUE(xLog.Has("SetInputController: not a script-made controller"));
+
+    ZslNative_CDesktop_SetInputController(m_pxDesktop, pxCtl.get());
+    ASSERT_NE(m_pxDesktop->GetInputController(), nullptr);
+    pxCtl.reset();
+    EXPECT_EQ(m_pxDesktop->GetInputController(), nullptr);
+    m_pxDesktop->NotifyFrame();
 }

@@ -436,6 +436,22 @@ TEST_F(BndSoundMap, KeptMarkersDieWithTheirMarker)
     EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
 }
 
+// A script's char pointer is one character: the id is that character, and
+// a null pointer clears it.
+TEST_F(BndSoundMap, AMarkerIdFromACharPointerIsThatCharacter)
+{
+    const SBndRun xRun = SndMapRun(R"(
+        var vec3 vP = {1.0, 2.0, 3.0};
+        var color xC = {{255, 0, 0, 255}};
+        var ^CMiniMapMarkerInt pxK = CClientWrap.GetUIMgr().GetMiniMap().NewMarker("old", vP, xC, 10.0, true, 1.0, 0.5, true, true);
+        var char cQ = 'Q';
+        pxK.SetID(^cQ); BndByte.Out(pxK.GetID() + ",");
+        pxK.SetID(null); BndByte.Out(pxK.GetID() + ",");
+    )");
+    ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "Q,,");
+}
+
 // NewMarker's wrapper borrows the marker: whatever ends the marker, a call
 // through the wrapper is error 4.
 TEST_F(BndSoundMapDispatch, AMarkerWrapperDiesWithItsMarker)
@@ -476,6 +492,20 @@ TEST_F(BndSoundMapDispatch, AMarkerWrapperDiesWithItsMarker)
         EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
         m_rxProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
     }
+}
+
+// Scripts reach the minimap's own procedure for mouse events on the map;
+// a kept holder dies with the minimap.
+TEST_F(BndSoundMapDispatch, TheMouseEventMemberIsTheMiniMapsProcedure)
+{
+    auto pxMap = std::make_unique<cln::CMiniMap>();
+    const auto pxRef = RefTo("CMiniMap", pxMap.get());
+    CClassInstance* pxHolder = pxRef->GetMemberHolder(3, &m_rxProcess);
+    ASSERT_NE(pxHolder, nullptr);
+    EXPECT_EQ(pxHolder->GetLiveData(), &pxMap->m_xOnMouseEvent.GetProc());
+    EXPECT_EQ(pxRef->GetMemberHolder(4, &m_rxProcess), nullptr);
+    pxMap.reset();
+    EXPECT_EQ(pxHolder->GetLiveData(), nullptr);
 }
 
 // Sizes, times to live and frequencies that are no numbers keep the stored

@@ -6,6 +6,7 @@
 #include "BndSharedRig.h"
 #include "ClnObjTestSupport.h"
 #include "bindings/bndBatches.h"
+#include "bndEffectScripts.h"
 #include "bndObjNatives.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnLevelInfoClient.h"
@@ -108,13 +109,24 @@ public:
     CClassInstance* m_pxScriptObject = nullptr;
 };
 
-// The object services with a data root, for the material table.
+// Ground rising 0.5 per unit of x.
+class StateSlope final : public ZEM::IVisPathHeights
+{
+public:
+    float GetGroundHeight(float p_fX, float) const override { return 0.5f * p_fX; }
+    float GetSeaLevel() const override { return 0.0f; }
+};
+
+// The object services with a data root, for the material table, and a
+// terrain when one is given.
 class StateObjServices final : public objtest::ObjServices
 {
 public:
     YStr GetDataRoot() override { return m_sRoot; }
+    const ZEM::IVisPathHeights* GetTerrainHeights() override { return m_pkHeights; }
 
     YStr m_sRoot;
+    const ZEM::IVisPathHeights* m_pkHeights = nullptr;
 };
 
 struct StateMode : CClient
@@ -462,6 +474,105 @@ TEST_F(BndWorldStateTest, SimpleEffectsAreTheirScriptObjects)
     ClearError();
     Call("CEffect", pxPlain, 166, {CellFromFloat(3.0f)});
     EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+}
+
+// A script-made effect belongs to its script instance; the object manager
+// holds it while registered. Whichever side ends it first, it is freed
+// once (sanitizers) and a kept wrapper reports error 4.
+TEST_F(BndWorldStateTest, AnEffectEndsOnceWhicheverSideLetsGoFirst)
+{
+    m_xEffects.SetScripts(&bnd::ProgramEffectScripts());
+    CInstString xClass(&m_rxProcess, YStr("CEffect"));
+    const auto pxOwner = RefTo("CObj", m_pxUnit);
+    for (const bool bManagerFirst : {true, false}) {
+        SCOPED_TRACE(bManagerFirst);
+        CClassInstance* pxShown =
+            PointerFromCell<CClassInstance>(Call("CEffect", nullptr, 160, {Cell(pxOwner), CellFromPointer(&xClass)}));
+        ASSERT_NE(pxShown, nullptr);
+        // The result is the test's: a later top-level frame drops the
+        // context's temporaries without freeing them.
+        ASSERT_TRUE(m_rxProcess.GetDefCtx().TakeTemporary(pxShown));
+        const std::unique_ptr<CClassInstance> pxKept(pxShown);
+        auto* pxEffect = static_cast<CEffectObj*>(pxShown->GetNativePtr());
+        ASSERT_NE(pxEffect, nullptr);
+        EXPECT_EQ(pxEffect->GetType(), CEffectObj::kdwTypeEffect);
+        EXPECT_EQ(pxEffect->GetEffectOwner(), m_pxUnit->GetHandle());
+        CClassInstance* pxScript = pxEffect->GetScriptInstance();
+        ASSERT_NE(pxScript, nullptr);
+        EXPECT_EQ(pxShown->GetReferenced(), pxScript);
+        const CClntHndl xHandle = pxEffect->GetHandle();
+        ASSERT_EQ(m_xObjMgr.GetObjByHandle(xHandle), pxEffect);
+        if (bManagerFirst) {
+            m_xObjMgr.DeleteObj(xHandle);
+        } else {
+            ASSERT_TRUE(m_rxProcess.DeleteInstance(pxScript));
+            EXPECT_EQ(m_xObjMgr.GetObjByHandle(xHandle), pxEffect) << "the manager frees it";
+        }
+        m_xObjMgr.Update();
+        EXPECT_EQ(m_xObjMgr.GetObjByHandle(xHandle), nullptr);
+        ClearError();
+        Call("CEffect", pxShown, 166, {CellFromFloat(3.0f)});
+        EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+    }
+    const tltest::CLogCapture xLog;
+    CInstString xMain(&m_rxProcess, YStr("CObj"));
+    EXPECT_EQ(Call("CEffect", nullptr, 160, {Cell(pxOwner), CellFromPointer(&xMain)}), 0u);
+    EXPECT_TRUE(xLog.Has("no effect class 'CObj'"));
+}
+
+// An effect class of a script is made through the effect manager as that
+// script object, with its constructor; a script's own effect is freed by
+// its delete.
+TEST_F(BndWorldStateTest, ScriptEffectClassesAreMadeAndEndedAsScriptObjects)
+{
+    m_xEffects.SetScripts(&bnd::ProgramEffectScripts());
+    const tltest::CLogCapture xLog;
+    const SBndRun xRun = BndRunScript(R"(
+class CSpark inherit CEffect
+    export constructor() BndByte.Out("made "); endconstructor
+    export destructor() BndByte.Out("bye "); enddestructor
+    export proc void OnInit() BndByte.Out("init "); endproc
+endclass
+class CMain
+    export static proc void B(bool p_b)
+        if (p_b) then BndByte.Out("t "); else BndByte.Out("f "); endif
+    endproc
+    export static proc void Main()
+        var ^CEffect pxE = CEffect.CreateSimpleEffect(null, "CSpark");
+        B(pxE != null);
+        pxE.OnInit();
+        B(CEffect.CreateSimpleEffect(null, "CMain") == null);
+        var ^CEffect pxN = new CEffect();
+        pxN.SetDieInterval(2.0);
+        pxN.OnInit();
+        pxN.SetGFX("none");
+        pxN.AlignScape();
+        delete pxN;
+        var ^CEffect pxK = pxE;
+        delete pxE;
+        pxK.OnInit();
+    endproc
+endclass
+)");
+    EXPECT_EQ(xRun.m_sPrinted, "made t init t bye ");
+    EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
+    EXPECT_TRUE(xLog.Has("CEffect::SetGFX() gfx: 'none' not found!"));
+    EXPECT_TRUE(xLog.Has("CEffect.AlignScape: no terrain"));
+    m_xObjMgr.Update();
+}
+
+// AlignScape puts the effect on the ground and tilts it to the slope.
+TEST_F(BndWorldStateTest, AlignScapeSetsTheEffectOnTheGround)
+{
+    const StateSlope xSlope;
+    m_xObjServices.m_pkHeights = &xSlope;
+    CEffectObj xEffect;
+    xEffect.CObj::SetPos(4.0f, 2.0f, 99.0f);
+    const auto pxRef = RefTo("CEffect", &xEffect);
+    Call("CEffect", pxRef.get(), 159, {});
+    EXPECT_FLOAT_EQ(xEffect.GetPos().z, 2.0f);
+    EXPECT_GT(std::fabs(xEffect.GetRot().y), 0.1f);
+    m_xObjServices.m_pkHeights = nullptr;
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ ZslMat2 and ZslMat3 of "zsl/zslInstValue.h"), the other value types
 (rect point color) const void* to their bytes, array the array instance
 as CClassInstance* (null when none), procref const CProcRef*
 (null when unset; the description includes "zsl/zslInstProcRef.h"),
-"ref string" YStr*, "ref int" and the other scalar references a pointer
-to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
+"ref string" YStr*, "ref int", "^int" and the other scalar references and
+pointers a pointer to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type (an extern class: its instance, CClassInstance*). Results: the same scalars, string YStr,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null: null result), "ref vec3" and the other value
@@ -549,7 +549,8 @@ def typed_param(module, spec, index, where):
     if spec.name in SCALARS and spec.mode == MODE_VALUE:
         ctype, getter, _ = SCALARS[spec.name]
         return ctype, [], "xCall.%s(%d)" % (getter, index)
-    if spec.name in SCALARS and spec.mode != MODE_POINTER:
+    if spec.name in SCALARS:
+        # "ref T" and "^T": the variable itself (null for a null pointer).
         ctype = SCALARS[spec.name][0]
         return "%s*" % ctype, [], "xCall.ScalarRef<%s>(%d)" % (ctype, index)
     if spec.name == "string":

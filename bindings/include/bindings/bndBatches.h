@@ -17,8 +17,9 @@ namespace bnd {
 bool RegisterClassBatches(CZSLProcess& p_rxProcess, cln::EScriptRun p_eRun);
 
 // Installs RegisterClassBatches as the client's registrar, the script event
-// binding the modes bind their main instances with, and the report of the
-// found servers to CGameWrap's procedure.
+// binding the modes bind their main instances with, the report of the
+// found servers to CGameWrap's procedure and the effect script classes of
+// the effect managers made later.
 void InstallClassBatches();
 
 }  // namespace bnd

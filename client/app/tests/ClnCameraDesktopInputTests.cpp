@@ -32,7 +32,7 @@ TEST(CameraDesktopInput, EventsAndFramesReachTheController)
     ZEM::CCameraDesktopInput xInput(xRec);
     xInput.OnInput(cln::MT_KeyDown, static_cast<int32_t>(cln::MF_Repeat), 65, 3, 4);
     xInput.OnFrame();
-    EXPECT_EQ(xRec.m_vsCalls, (std::vector<std::string>{"msg 7 2147483648 65 3 4", "render", "msg 13 0 0 0 0"}));
+    EXPECT_EQ(xRec.m_vsCalls, (std::vector<std::string>{"msg 7 2147483648 65 3 4", "render"}));
 }
 
 TEST(CameraDesktopInput, TheDesktopCountsAsHoveredUnlessAWindowTakesTheMouse)

@@ -27,6 +27,11 @@ CCameraControllerBase::CCameraControllerBase(YConfig* p_pxConfig, ICameraHost* p
 
 CCameraControllerBase::~CCameraControllerBase()
 {
+    ReleaseAllModules();
+}
+
+void CCameraControllerBase::ReleaseAllModules()
+{
     m_pxCurrent = m_pxNext = nullptr;
     std::vector<CCameraControllerModule*> vpxModules;
     vpxModules.swap(m_vpxModules);
@@ -40,7 +45,7 @@ void CCameraControllerBase::ReleaseModule(CCameraControllerModule* p_pxModule)
     p_pxModule->DetachParent();
     CClassInstance* pxScript = p_pxModule->GetScriptObject();
     if (pxScript == nullptr) {
-        delete p_pxModule;
+        p_pxModule->DeleteSelf();
     } else if (m_pxHost != nullptr) {
         m_pxHost->DeleteScriptObject(pxScript);
     } else {
@@ -151,6 +156,7 @@ void CCameraControllerBase::SwitchToModule(CCameraControllerModule* p_pxModule)
         return;
     }
     m_pxCurrent = p_pxModule;
+    CCameraControllerModule::CInUse xInUse(*p_pxModule);
     SendCameraEvent(*p_pxModule, CCameraControllerModule::kePreActivate);
     SendCameraEvent(*p_pxModule, CCameraControllerModule::keOnActivate);
     UpdateCamera();

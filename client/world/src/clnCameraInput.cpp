@@ -40,6 +40,8 @@ bool CCameraControllerBase::HandleMsg(int32_t p_iType, uint32_t p_dwFlags, int32
     if (pxModule == nullptr) {
         return false;
     }
+    // The module's script may free it; it stays until the dispatch ends.
+    CCameraControllerModule::CInUse xInUse(*pxModule);
     const bool bResult = Dispatch(*pxModule, p_iType, p_dwFlags, p_iKey, p_iX, p_iY);
     if (bResult) {
         UpdateCamera();
@@ -162,6 +164,7 @@ bool CCameraControllerBase::SendInput(CCameraControllerModule& p_rxModule, int32
 
 void CCameraControllerBase::SendCameraEvent(CCameraControllerModule& p_rxModule, int32_t p_iIndex)
 {
+    CCameraControllerModule::CInUse xInUse(p_rxModule);
     if (p_rxModule.GetScriptObject() != nullptr && m_pxHost != nullptr) {
         DynArray<CScriptValue> vxArgs;
         vxArgs.AddEntry(m_pxHost->WrapCamera(m_pxCamera));
@@ -189,6 +192,7 @@ void CCameraControllerBase::SendCameraEvent(CCameraControllerModule& p_rxModule,
 
 void CCameraControllerBase::SendSetParent(CCameraControllerModule& p_rxModule)
 {
+    CCameraControllerModule::CInUse xInUse(p_rxModule);
     if (p_rxModule.GetScriptObject() != nullptr) {
         DynArray<CScriptValue> vxArgs;
         vxArgs.AddEntry(CScriptValue(m_pxScript));

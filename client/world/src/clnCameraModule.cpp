@@ -21,6 +21,27 @@ CCameraControllerModule::~CCameraControllerModule()
     }
 }
 
+CCameraControllerModule::CInUse::~CInUse()
+{
+    if (--m_rxModule.m_iInUse == 0 && m_rxModule.m_bDeletePending) {
+        delete &m_rxModule;
+    }
+}
+
+void CCameraControllerModule::DeleteSelf()
+{
+    m_pxScript = nullptr;
+    if (m_pxParent != nullptr) {
+        m_pxParent->ForgetModule(this);
+        m_pxParent = nullptr;
+    }
+    if (m_iInUse > 0) {
+        m_bDeletePending = true;
+        return;
+    }
+    delete this;
+}
+
 void CCameraControllerModule::OnSetCamera(CCamera* p_pxCamera)
 {
     UpdateFromCamera(p_pxCamera);

@@ -14,8 +14,14 @@
 
 namespace cln {
 
+IEffectScripts* CEffectMgr::ms_pxProgramScripts = nullptr;
+
 CEffectMgr::CEffectMgr(CObjMgr& p_rxObjMgr, IObjServices& p_rxServices, IEffectSound& p_rxSound, bool p_bLogFX)
-    : m_rxObjMgr(p_rxObjMgr), m_rxServices(p_rxServices), m_rxSound(p_rxSound), m_bLogFX(p_bLogFX)
+    : m_rxObjMgr(p_rxObjMgr),
+      m_rxServices(p_rxServices),
+      m_rxSound(p_rxSound),
+      m_pxScripts(ms_pxProgramScripts),
+      m_bLogFX(p_bLogFX)
 {
 }
 

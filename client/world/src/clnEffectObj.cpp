@@ -1,5 +1,6 @@
 #include "clnWorld/clnEffectObj.h"
 
+#include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnTimeMgr.h"
 #include "clnWorldLog.h"
 #include "yem/yLog.h"
@@ -33,6 +34,17 @@ void CEffectObj::Destroy()
         return;
     }
     CObj::Destroy();
+}
+
+void CEffectObj::DeleteSelf()
+{
+    SetScriptInstance(nullptr, nullptr);
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr != nullptr && pxMgr->GetObjByHandle(GetHandle()) == this) {
+        pxMgr->DeleteObj(GetHandle());
+        return;
+    }
+    delete this;
 }
 
 void CEffectObj::SetScriptInstance(CClassInstance* p_pxInstance, cln::IEffectScripts* p_pxScripts)

@@ -80,8 +80,13 @@ bool CMiniMap::DispatchMessage(const CEvtPointer& p_krMsg)
     const int32_t iWord = Weve::WefaWordA(p_krMsg);
     const YPnt xPoint = ScreenToWindow(YPnt(Weve::WefaPosX(iWord), Weve::WefaPosY(iWord)));
     Vec3 vWorld;
-    if (m_xOnMouseEvent && MapToWorld(xPoint, vWorld)) {
-        m_xOnMouseEvent(vWorld, dwEvent | m_dwButtons, static_cast<uint32_t>(Weve::WefaWordB(p_krMsg) & 0xFF));
+    if (m_xOnMouseEvent.IsBound() && MapToWorld(xPoint, vWorld)) {
+        Weve::SScriptArgs xArgs;
+        xArgs.m_vVector = vWorld;
+        xArgs.m_iValue = static_cast<int32_t>(dwEvent | m_dwButtons);
+        xArgs.m_iValue2 = Weve::WefaWordB(p_krMsg) & 0xFF;
+        xArgs.m_bHasValue2 = true;
+        (void)m_xOnMouseEvent.Call(xArgs);
     }
     return true;
 }

@@ -229,3 +229,38 @@ TEST(CameraModules, InitStopsAtTheFirstFailureAndStillSucceeds)
     EXPECT_EQ(xRig.m_pxB->m_iInits, 0);
     EXPECT_TRUE(xRig.m_xCtrl.Shut());
 }
+
+namespace {
+
+// Frees itself from inside its mouse event, as a script module may.
+class CSelfFreeingModule : public CRecModule
+{
+public:
+    using CRecModule::CRecModule;
+    ~CSelfFreeingModule() override { Note("gone"); }
+    bool OnMouseMove(uint32_t, int32_t, int32_t) override
+    {
+        Note("OnMouseMove");
+        DeleteSelf();
+        Note("still here");
+        return true;
+    }
+};
+
+}  // namespace
+
+// The free waits for the dispatch, which still records the position.
+TEST(CameraModules, AModuleFreedInsideItsEventGoesWhenTheDispatchEnds)
+{
+    SSwitchRig xRig;
+    auto* pxSelf = new CSelfFreeingModule("S", &xRig.m_vsLog);
+    ASSERT_TRUE(xRig.m_xCtrl.AddControllerModule(pxSelf));
+    xRig.m_xCtrl.SwitchToModule(pxSelf);
+    xRig.m_vsLog.clear();
+    EXPECT_TRUE(xRig.m_xCtrl.HandleMsg(cln::MT_MouseMove, 0, 0, 4, 5));
+    EXPECT_EQ(xRig.m_vsLog, (std::vector<std::string>{"S.OnMouseMove", "S.still here", "S.gone"}));
+    EXPECT_EQ(xRig.m_xCtrl.GetCurrentModule(), nullptr);
+    EXPECT_EQ(xRig.m_xCtrl.GetControllerModule(YStr("S")), nullptr);
+    EXPECT_EQ(xRig.m_xCtrl.NumModules(), 2);
+    EXPECT_FALSE(xRig.m_xCtrl.HandleMsg(cln::MT_MouseMove, 0, 0, 4, 5));
+}

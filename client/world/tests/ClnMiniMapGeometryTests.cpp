@@ -3,6 +3,8 @@
 #include "ClnMiniMapTestSupport.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
+#include "wefa/wefaWindowScript.h"
+#include "zsl/zslInstProcRef.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,40 @@ struct MouseCall
     uint32_t m_dwMods;
 };
 
+// The procedure's target: the recording script system below never runs it.
+class MouseProcTarget : public CClassInstance
+{
+public:
+    MouseProcTarget() : CClassInstance(nullptr, 0, 0) {}
+    bool CallMethod(int32_t, CVMContext*) override { return false; }
+    CClassInstance* Clone() const override { return nullptr; }
+    CClassInstance* GetBasePart() const override { return nullptr; }
+    CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }
+    bool IsNativeInstance() const override { return true; }
+    bool CarriesNativeObject() const override { return false; }
+};
+
+// Records the calls of the minimap's procedure while installed.
+class MouseProcScripts : public Weve::CWindowScriptSystem
+{
+public:
+    MouseProcScripts() { Weve::CWindowMgr::Get().SetScriptSystem(this); }
+    ~MouseProcScripts() override { Weve::CWindowMgr::Get().SetScriptSystem(nullptr); }
+    MouseProcScripts(const MouseProcScripts&) = delete;
+    MouseProcScripts& operator=(const MouseProcScripts&) = delete;
+
+    bool IsRunning() const override { return true; }
+    YStr GetLastError() const override { return YStr(); }
+    int32_t CallProc(const CProcRef&, const Weve::SScriptArgs& p_krArgs) override
+    {
+        m_vxCalls.push_back({p_krArgs.m_vVector, static_cast<uint32_t>(p_krArgs.m_iValue),
+                             p_krArgs.m_bHasValue2 ? static_cast<uint32_t>(p_krArgs.m_iValue2) : 0xFFFFFFFFu});
+        return Weve::kiScriptTrue;
+    }
+
+    std::vector<MouseCall> m_vxCalls;
+};
+
 // The fog flag starts from the application's setting when the client is
 // set; the application's fog-of-war player choice then switches it.
 TEST(MiniMapGeometry, TheFogFlagTakesTheSettingThenTheApplicationsChoice)
@@ -192,10 +228,13 @@ TEST(MiniMapMouse, ButtonsTakeAndReleaseTheCaptureAndReachTheProcedureInside)
 {
     MiniMapRig xRig;
     xRig.m_xMap.SetBorderWidth(10);
-    std::vector<MouseCall> vxCalls;
-    xRig.m_xMap.m_xOnMouseEvent = [&](const Vec3& p_krvPos, uint32_t p_dwButtons, uint32_t p_dwMods) {
-        vxCalls.push_back({p_krvPos, p_dwButtons, p_dwMods});
-    };
+    MouseProcScripts xScripts;
+    std::vector<MouseCall>& vxCalls = xScripts.m_vxCalls;
+    // Unbound, the procedure is not called.
+    EXPECT_TRUE(xRig.m_xMap.DispatchMessage(Weve::WefaMakeMessage(Weve::UIMsg::sMMove, Weve::WefaPackPos(66, 66), 0)));
+    EXPECT_TRUE(vxCalls.empty());
+    xRig.m_xMap.m_xOnMouseEvent.GetProc().m_pxTarget = new MouseProcTarget();
+    xRig.m_xMap.m_xOnMouseEvent.GetProc().m_iMethod = 3;
     auto Send = [&](CEvtClass p_xClass, int32_t p_iX, int32_t p_iY, int32_t p_iMods) {
         return xRig.m_xMap.DispatchMessage(Weve::WefaMakeMessage(p_xClass, Weve::WefaPackPos(p_iX, p_iY), p_iMods));
     };

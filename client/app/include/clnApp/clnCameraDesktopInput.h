@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's input controller for a native input receiver such as the
 // camera controller: every input event goes to HandleMsg; each frame calls
-// Render and then HandleMsg with the tick.
+// Render, and the frame's tick comes after it as an input event.
 #include "clnApp/clnDesktop.h"
 #include "clnWorld/clnInputController.h"
 
@@ -26,11 +26,9 @@ public:
     {
         m_rxReceiver.HandleMsg(p_iEvent, static_cast<uint32_t>(p_iFlags), p_iPos, p_iX, p_iY);
     }
-    void OnFrame() override
-    {
-        m_rxReceiver.Render();
-        m_rxReceiver.HandleMsg(cln::MT_Tick, 0, 0, 0, 0);
-    }
+    // The desktop sends the tick itself: a second one here would move the
+    // camera twice a frame.
+    void OnFrame() override { m_rxReceiver.Render(); }
 
 private:
     cln::CInputController& m_rxReceiver;

@@ -50,6 +50,9 @@ public:
                                    SCameraWorld p_xWorld = SCameraWorld());
     // Frees every module: a scripted one through the script system.
     ~CCameraControllerBase() override;
+    // The same now: a derived controller whose host is its own member calls
+    // it in its destructor, while the host still lives.
+    void ReleaseAllModules();
     CCameraControllerBase(const CCameraControllerBase&) = delete;
     CCameraControllerBase& operator=(const CCameraControllerBase&) = delete;
 

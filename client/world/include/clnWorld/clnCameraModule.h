@@ -50,9 +50,26 @@ public:
     CCameraControllerModule(const CCameraControllerModule&) = delete;
     CCameraControllerModule& operator=(const CCameraControllerModule&) = delete;
 
+    // Keeps the module while one of its events or methods runs: a free
+    // asked for meanwhile (DeleteSelf) waits for the last scope's end.
+    class CInUse
+    {
+    public:
+        explicit CInUse(CCameraControllerModule& p_rxModule) : m_rxModule(p_rxModule) { ++m_rxModule.m_iInUse; }
+        ~CInUse();
+        CInUse(const CInUse&) = delete;
+        CInUse& operator=(const CInUse&) = delete;
+
+    private:
+        CCameraControllerModule& m_rxModule;
+    };
+
     // The script instance that wraps this module; null for a native one.
     virtual void AttachScriptObject(CClassInstance* p_pxScript) { m_pxScript = p_pxScript; }
     CClassInstance* GetScriptObject() const { return m_pxScript; }
+    // Frees the module, once no scope keeps it; it leaves its controller
+    // and its script object at once. Owners free it only this way.
+    void DeleteSelf();
 
     virtual bool Init() { return true; }
     virtual bool Shut() { return true; }
@@ -131,6 +148,8 @@ private:
 
     CClassInstance* m_pxScript = nullptr;
     CCameraControllerBase* m_pxParent = nullptr;
+    int32_t m_iInUse = 0;
+    bool m_bDeletePending = false;
     YStr m_sModuleName;
     bool m_bLMB = false;
     bool m_bRMB = false;

@@ -39,6 +39,9 @@ public:
     CEffectMgr& operator=(const CEffectMgr&) = delete;
 
     void SetScripts(IEffectScripts* p_pxScripts) { m_pxScripts = p_pxScripts; }
+    // What every manager made later starts with: the program's script
+    // classes (installed by the script bindings).
+    static void SetProgramScripts(IEffectScripts* p_pxScripts) { ms_pxProgramScripts = p_pxScripts; }
     // Null: no die timers (one Info line).
     void SetTimeMgr(CTimeMgr* p_pxTimeMgr) { m_pxTimeMgr = p_pxTimeMgr; }
     bool IsLoggingFX() const { return m_bLogFX; }
@@ -82,6 +85,8 @@ private:
     bool m_bScriptsAbsentLogged = false;
     bool m_bTimersAbsentLogged = false;
     std::unique_ptr<CEffectMaterialMgr> m_pxMaterials;
+
+    static IEffectScripts* ms_pxProgramScripts;
 };
 
 }  // namespace cln

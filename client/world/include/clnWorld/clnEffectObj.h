@@ -59,6 +59,10 @@ public:
     // With a script instance the script system deletes it (and this object
     // with it); without one the object deletes itself.
     void Destroy() override;
+    // The owning script instance lets go: the object forgets it, and goes
+    // through the object manager's deferred deletion while registered there
+    // (the manager holds it), at once otherwise.
+    void DeleteSelf();
     virtual void SetScriptInstance(CClassInstance* p_pxInstance, cln::IEffectScripts* p_pxScripts);
     CClassInstance* GetScriptInstance() const { return m_pxScriptInst; }
 

@@ -7,13 +7,13 @@
 // draws it; the window itself only turns clicks into world positions.
 #include "clnWorld/clnMiniMapHost.h"
 #include "clnWorld/clnMiniMapMarker.h"
+#include "wefa/wefaCallback.h"
 #include "wefa/wefaWindow.h"
 #include "yem/yEvtQueue.h"
 #include "yem/yImage.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -111,9 +111,6 @@ public:
         uint32_t m_iColor = 0;
         float m_fSize = 0.0f;
     };
-    // Called with the world position, the button word and the modifiers.
-    using MouseProc = std::function<void(const Vec3&, uint32_t, uint32_t)>;
-
     CMiniMap();
     ~CMiniMap() override;
 
@@ -180,7 +177,9 @@ public:
     bool OnResize() override;
     void OnUpdateContent() override;
     void Paint(Weve::CPaintContext& p_rxContext) override;
-    MouseProc m_xOnMouseEvent;
+    // The script procedure called with the world position, the button word
+    // and the modifiers.
+    Weve::CCallbackMember m_xOnMouseEvent;
 
     // ---- camera outline (clnMiniMapOutline.cpp) ----
     void UpdateCameraOutline();
