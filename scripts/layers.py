@@ -62,9 +62,10 @@ LIBRARIES = [
     Lib("clnApp", 13, ["client/app/include/clnApp"], ["client/app/src"], ["client/app/tests"],
         ["Vesk0900/src", "Src/Shared/src"]),
     # The shared batch binds the wall map and the terrain brushes, which are
-    # private to the shared model.
+    # private to the shared model; the level editor's batch the editor's
+    # parts, private to the application.
     Lib("bindings", 14, ["bindings/include/bindings"], ["bindings/src"], ["bindings/tests"],
-        ["Vesk0900/src", "Src/Shared/src"]),
+        ["Vesk0900/src", "Src/Shared/src", "client/app/src"]),
     Lib("tl_testsupport", 15, ["testing/include/testing"], ["testing/*", "testing/win"], kind="testing"),
     Lib("tl_zsltest", 15, ["testing/zsltest/include/zsltest"], ["testing/zsltest/src"], kind="testing"),
     Lib("TLClient", 16, kind="program", private=["client/main"], sees=["Vesk0900/src"]),

@@ -3,6 +3,7 @@
 #include "bindings/bndClient.h"
 #include "bindings/bndEngineLogic.h"
 #include "bindings/bndGameMode.h"
+#include "bindings/bndLevelEditor.h"
 #include "bindings/bndShared.h"
 #include "bndEvtInterface.h"
 #include "bndGameModeNatives.h"
@@ -48,6 +49,11 @@ bool BndRegisterGameMode(CZSLProcess& p_rxProcess)
     return bnd::RegisterGameModeClasses(p_rxProcess);
 }
 
+bool BndRegisterLevelEditor(CZSLProcess& p_rxProcess)
+{
+    return bnd::RegisterLevelEditorClasses(p_rxProcess);
+}
+
 // clang-format off
 const SBndBatch kaxBndCommonBatches[] = {
     {"engine logic", &BndRegisterEngineLogic},
@@ -61,7 +67,7 @@ SBndBatch BndModeBatch(cln::EScriptRun p_eRun)
 {
     // The compile run compiles the game's scripts: it takes the game mode's.
     if (p_eRun == cln::EScriptRun::LevelEditor) {
-        return {"level editor", nullptr};
+        return {"level editor", &BndRegisterLevelEditor};
     }
     return {"game mode", &BndRegisterGameMode};
 }

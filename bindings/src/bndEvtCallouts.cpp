@@ -81,6 +81,9 @@ enum EBndEvt : int32_t
     keEvtUpdateRegionTree,
     keEvtUpdateSelectionTimer,
     keEvtUserProfileChanged,
+    // IEvtInterfaceLE's, after the static GetCurEvtInterface (49).
+    keEvtResetTriggerDescMgr = 50,
+    keEvtUndoBufferChanged,
 };
 
 constexpr int32_t kiBndEvtInline = 4;
@@ -559,6 +562,16 @@ void CEvtCallouts::Evt_OnUpdateSelectionTimer(CObjMgr& p_rxObjMgr, const Vesk::C
 void CEvtCallouts::Evt_OnUserProfileChanged()
 {
     BndEvt(keEvtUserProfileChanged);
+}
+
+void CEvtCallouts::Evt_OnResetTriggerDescMgr()
+{
+    BndEvt(keEvtResetTriggerDescMgr);
+}
+
+void CEvtCallouts::Evt_OnUndoBufferChanged()
+{
+    BndEvt(keEvtUndoBufferChanged);
 }
 
 }  // namespace bnd

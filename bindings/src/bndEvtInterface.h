@@ -4,6 +4,7 @@
 // current event interface's methods by index, and the binding the client
 // mode asks when it binds its main script instance.
 #include "clnObjects/clnEvtInterface.h"
+#include "editor/clnLevelEditorInst.h"
 #include "zsl/zslBindCall.h"
 
 class CClassInstance;
@@ -29,8 +30,8 @@ private:
 // wrappers that borrow them and die after the call), calls the current
 // event interface's method of that index and releases what it made. Without
 // a current interface nothing happens and the default special-effect event
-// answers false.
-class CEvtCallouts : public IEvtInterface
+// answers false. The level editor's two events follow the client's.
+class CEvtCallouts : public IEvtInterfaceLE
 {
 public:
     void Evt_OnChangeRegion(const CGuid& p_krGuid) override;
@@ -79,6 +80,8 @@ public:
     void Evt_OnUpdateRegionTree() override;
     void Evt_OnUpdateSelectionTimer(CObjMgr& p_rxObjMgr, const Vesk::CDragBox& p_krDragBox) override;
     void Evt_OnUserProfileChanged() override;
+    void Evt_OnResetTriggerDescMgr() override;
+    void Evt_OnUndoBufferChanged() override;
 };
 
 // The client's event binding: IEvtInterface's classes and the callouts.

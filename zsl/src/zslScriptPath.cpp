@@ -22,6 +22,7 @@ struct CScriptPathRoots
     YStr m_sData;
     YStr m_asWritable[3];
     bool m_bDataSet = false;
+    bool m_bDataWritable = false;
 };
 
 CScriptPathRoots& ScriptPathRoots()
@@ -142,9 +143,15 @@ bool ScriptPathFinalUnder(const YStr& p_krFinal, const YStr& p_krRoot)
 
 // The textual check passed; the system may still resolve a link on the way
 // to somewhere else.
+// Reading below the data root, or writing while the level editor allows it.
+bool ScriptPathDataAllowed(bool p_bWrite)
+{
+    return !p_bWrite || ScriptPathRoots().m_bDataWritable;
+}
+
 bool ScriptPathFinalAllowed(const YStr& p_krFinal, bool p_bWrite)
 {
-    if (!p_bWrite && ScriptPathFinalUnder(p_krFinal, ScriptPathDataRoot())) {
+    if (ScriptPathDataAllowed(p_bWrite) && ScriptPathFinalUnder(p_krFinal, ScriptPathDataRoot())) {
         return true;
     }
     for (const YStr& rkRoot : ScriptPathRoots().m_asWritable) {
@@ -185,8 +192,8 @@ bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_
     }
     const CScriptPathRoots& rkRoots = ScriptPathRoots();
     if (YPathRootLength(p_pkName) == 0) {
-        // Relative names belong to the data root, which is read-only.
-        if (!p_bWrite && YConfinePath(ScriptPathDataRoot().c_str(), p_pkName, po_rsPath)) {
+        // Relative names belong to the data root, read-only but in the editor.
+        if (ScriptPathDataAllowed(p_bWrite) && YConfinePath(ScriptPathDataRoot().c_str(), p_pkName, po_rsPath)) {
             if (ScriptPathCheckLinks(po_rsPath, p_bWrite, p_pkName)) {
                 return true;
             }
@@ -197,7 +204,7 @@ bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_
     }
     YStr sNormal;
     if (ScriptPathNormalise(p_pkName, false, sNormal)) {
-        bool bUnder = !p_bWrite && ScriptPathUnder(ScriptPathDataRoot(), sNormal, po_rsPath);
+        bool bUnder = ScriptPathDataAllowed(p_bWrite) && ScriptPathUnder(ScriptPathDataRoot(), sNormal, po_rsPath);
         for (const YStr& rkRoot : rkRoots.m_asWritable) {
             bUnder = bUnder || ScriptPathUnder(rkRoot, sNormal, po_rsPath);
         }
@@ -216,6 +223,16 @@ bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_
 YStr CZslScriptPaths::DataRoot()
 {
     return ScriptPathDataRoot();
+}
+
+void CZslScriptPaths::SetDataWritable(bool p_bOn)
+{
+    ScriptPathRoots().m_bDataWritable = p_bOn;
+}
+
+bool CZslScriptPaths::IsDataWritable()
+{
+    return ScriptPathRoots().m_bDataWritable;
 }
 
 bool CZslScriptPaths::ResolveFolder(const char* p_pkName, YStr& po_rsPath)

@@ -94,4 +94,33 @@ TEST_F(ScriptPathLinkTest, AnOpenedFileIsCheckedWhereItReallyLies)
     std::fclose(pxData);
 }
 
+// The level editor's switch: names below the data root become writable,
+// relative ones too; nothing outside the roots does, and the switch off
+// gives the read-only data root back.
+TEST_F(ScriptPathLinkTest, TheEditorsSwitchMakesOnlyTheDataRootWritable)
+{
+    struct SCase
+    {
+        std::string m_sName;
+        bool m_bOff;
+        bool m_bOn;
+    };
+    const SCase kaxCases[] = {
+        {Name("data/maps/new.map"), false, true},      {"maps/rel.map", false, true},
+        {Name("data/../outside/x.txt"), false, false}, {"../outside/x.txt", false, false},
+        {Name("outside/x.txt"), false, false},         {Name("temp/t.txt"), true, true},
+    };
+    for (bool bOn : {false, true, false}) {
+        CZslScriptPaths::SetDataWritable(bOn);
+        EXPECT_EQ(CZslScriptPaths::IsDataWritable(), bOn);
+        for (const SCase& rkCase : kaxCases) {
+            SCOPED_TRACE(rkCase.m_sName + (bOn ? " on" : " off"));
+            tltest::CLogCapture xLog;
+            YStr sPath;
+            EXPECT_EQ(CZslScriptPaths::ResolveFile(rkCase.m_sName.c_str(), true, sPath),
+                      bOn ? rkCase.m_bOn : rkCase.m_bOff);
+        }
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "yem/yLog.h"
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemLog.h"
+#include "zsl/zslScriptPath.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ bool CGameInst::Init()
     if (!CClient::Init()) {
         return false;
     }
+    // The game's scripts never write game data.
+    CZslScriptPaths::SetDataWritable(false);
     cln::CClientWrap::SetCurrentClient(this);
     ms_pxGameInst = this;
     if (!StartZSL(m_sDataRoot + "/Data/Base/Scripts/Game/", YStr("Game.ini"), YStr("CGameInst"))) {

@@ -16,6 +16,7 @@
 #include "zem/zemCmdGame.h"
 #include "zem/zemRegionBase.h"
 #include "zem/zemTimeMgrBase.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ TEST_F(LevelEditorTest, InitStartsTheEditorScriptsAnnouncesTheEditorAndPausesTim
     ASSERT_TRUE(InitMode());
     EXPECT_EQ(CLevelEditorInst::GetLevelEditor(), m_pxMode.get());
     EXPECT_EQ(cln::CClientWrap::GetCurrentClient(), m_pxMode.get());
+    // Its scripts write below the data root while it runs.
+    EXPECT_TRUE(CZslScriptPaths::IsDataWritable());
     const std::vector<Record> vxGot = Received();
     ASSERT_EQ(vxGot.size(), 1u);
     EXPECT_TRUE(IsEditorAnnouncement(vxGot[0]));
@@ -161,6 +164,7 @@ TEST_F(LevelEditorTest, InitStartsTheEditorScriptsAnnouncesTheEditorAndPausesTim
     m_pxMode->Shutdown();
     m_pxMode.reset();
     EXPECT_EQ(CLevelEditorInst::GetLevelEditor(), nullptr);
+    EXPECT_FALSE(CZslScriptPaths::IsDataWritable());
 }
 
 TEST_F(LevelEditorTest, AFailingScriptStartStillAnnouncesTheEditor)

@@ -229,8 +229,36 @@ TEST_F(UndoBufferTest, TitleLookUpAndAddWithoutAPendingStepAreBounded)
     m_xJournal.m_vsLog.clear();
     EXPECT_EQ(m_xBuffer.Add2Step(Entry("stray")), 0);
     EXPECT_EQ(m_xBuffer.Add2Step(ScriptEntry(4)), 0);
-    EXPECT_EQ(m_xJournal.m_vsLog, (std::vector<std::string>{"delete stray", "release 4"}));
+    // The script keeps its own entry: it is not released under it.
+    EXPECT_EQ(m_xJournal.m_vsLog, (std::vector<std::string>{"delete stray"}));
     EXPECT_EQ(m_xBuffer.NumUndoSteps(), 2);
+}
+
+// A script deletes its entry's object while the buffer holds the entry:
+// the entry leaves its step, is never undone nor released, and the rest of
+// the step still is; also while the step is being undone.
+TEST_F(UndoBufferTest, AnEntryDeletedWhileHeldIsSkippedAndNotFreedAgain)
+{
+    m_xBuffer.BeginStep();
+    m_xBuffer.Add2Step(Entry("a"));
+    CUndoEntry* pxGone = Entry("gone");
+    m_xBuffer.Add2Step(pxGone);
+    m_xBuffer.AcceptStep(YStr("Two"));
+    delete pxGone;
+    m_xJournal.m_vsLog.clear();
+    EXPECT_TRUE(m_xBuffer.UndoStep());
+    EXPECT_EQ(m_xJournal.m_vsLog, (std::vector<std::string>{"undo a", "delete a", "changed"}));
+
+    CUndoEntry* pxLater = Entry("later");
+    m_xBuffer.BeginStep();
+    m_xBuffer.Add2Step(pxLater);
+    m_xBuffer.Add2Step(ScriptEntry(5));
+    m_xBuffer.AcceptStep(YStr("Scripted"));
+    m_xJournal.m_fnOnUndo = [pxLater]() { delete pxLater; };
+    m_xJournal.m_vsLog.clear();
+    EXPECT_TRUE(m_xBuffer.UndoStep());
+    m_xJournal.m_fnOnUndo = nullptr;
+    EXPECT_EQ(m_xJournal.m_vsLog, (std::vector<std::string>{"script undo 5", "delete later", "release 5", "changed"}));
 }
 
 }  // namespace

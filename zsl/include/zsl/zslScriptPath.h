@@ -1,7 +1,8 @@
 #pragma once
 // Where script bindings may open files and registry trees. Scripts read
 // below the data root, the per-user product folder, the documents folder
-// and the temp folder, and write only below the last three. Relative names
+// and the temp folder, and write only below the last three (the level
+// editor below the data root too). Relative names
 // lie below the data root. Registry trees lie below "Software/Quillmarsh/";
 // "HKLM:" trees are read-only. A refusal logs one line on "Zsl.SystemLib".
 #include "yem/yStr.h"
@@ -28,6 +29,10 @@ public:
     static bool CheckOpenedFile(std::FILE* p_pxFile, bool p_bWrite, const char* p_pkName);
     // The data root ("/" form, final "/").
     static YStr DataRoot();
+    // The level editor edits game data: while on, names below the data
+    // root may be written too. Off by default and in the game.
+    static void SetDataWritable(bool p_bOn);
+    static bool IsDataWritable();
     // As ResolveFile for reading, but a root itself is a folder too.
     static bool ResolveFolder(const char* p_pkName, YStr& po_rsPath);
     // Whether a registry tree name ("HKCU:..." or "HKLM:...", exactly so

@@ -164,7 +164,7 @@ bool CEditorCmds::ObjLECommand(const std::vector<CClntHndl>& p_krvSubjects, cons
 }
 
 bool CEditorCmds::PlaceWallLE(const ZEM::CWallDesc& p_krWall, const std::vector<CClntHndl>& p_krvWorkers,
-                              bool p_bQueued)
+                              bool p_bQueued, int32_t p_iOwner)
 {
     DynArray<CGuid> vxWorkers;
     for (CClntHndl xHandle : p_krvWorkers) {
@@ -174,7 +174,7 @@ bool CEditorCmds::PlaceWallLE(const ZEM::CWallDesc& p_krWall, const std::vector<
         }
     }
     CEvtPointer xMsg;
-    return Send(ZEM::BuildSGObjCmd16(xMsg, p_krWall, vxWorkers, p_bQueued, 0), xMsg);
+    return Send(ZEM::BuildSGObjCmd16(xMsg, p_krWall, vxWorkers, p_bQueued, p_iOwner), xMsg);
 }
 
 }  // namespace cln

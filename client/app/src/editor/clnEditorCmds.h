@@ -88,7 +88,8 @@ public:
     bool ObjLECommand(const std::vector<CClntHndl>& p_krvSubjects, const YStr& p_krCommand, CClntHndl p_xObject,
                       const Vec3& p_krvPos, const YStr& p_krParams);
     // Dead workers are skipped without a message.
-    bool PlaceWallLE(const ZEM::CWallDesc& p_krWall, const std::vector<CClntHndl>& p_krvWorkers, bool p_bQueued);
+    bool PlaceWallLE(const ZEM::CWallDesc& p_krWall, const std::vector<CClntHndl>& p_krvWorkers, bool p_bQueued,
+                     int32_t p_iOwner = 0);
 
 private:
     bool Send(bool p_bBuilt, const CEvtPointer& p_krMsg);

@@ -18,6 +18,7 @@
 #include "zem/zemCmdTable.h"
 #include "zem/zemLog.h"
 #include "zem/zemTimeMgrBase.h"
+#include "zsl/zslScriptPath.h"
 
 #include <cmath>
 
@@ -56,16 +57,18 @@ public:
 
     void CallUndo(CClassInstance& p_rxInstance) override
     {
-        if (m_fnUndo) {
-            m_fnUndo(p_rxInstance);
+        const UndoCall& rkfnUndo = m_fnUndo ? m_fnUndo : ms_fnDefaultUndo;
+        if (rkfnUndo) {
+            rkfnUndo(p_rxInstance);
         } else {
             m_rxMode.Absent("script undo entries");
         }
     }
     void Release(CClassInstance& p_rxInstance) override
     {
-        if (m_fnRelease) {
-            m_fnRelease(p_rxInstance);
+        const UndoCall& rkfnRelease = m_fnRelease ? m_fnRelease : ms_fnDefaultRelease;
+        if (rkfnRelease) {
+            rkfnRelease(p_rxInstance);
         }
     }
     void OnUndoBufferChanged() override
@@ -96,6 +99,7 @@ CLevelEditorInst::~CLevelEditorInst()
     m_xUndo.Clear();
     if (ms_pxLevelEditor == this) {
         ms_pxLevelEditor = nullptr;
+        CZslScriptPaths::SetDataWritable(false);
     }
 }
 
@@ -121,6 +125,12 @@ void CLevelEditorInst::SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease)
     m_pxUndoScripts->m_fnRelease = std::move(p_fnRelease);
 }
 
+void CLevelEditorInst::SetDefaultUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease)
+{
+    ms_fnDefaultUndo = std::move(p_fnUndo);
+    ms_fnDefaultRelease = std::move(p_fnRelease);
+}
+
 bool CLevelEditorInst::Init()
 {
     if (m_pxScapeMgr == nullptr) {
@@ -131,6 +141,8 @@ bool CLevelEditorInst::Init()
     }
     cln::CClientWrap::SetCurrentClient(this);
     ms_pxLevelEditor = this;
+    // The editor's job is editing game data: its scripts write below the data root.
+    CZslScriptPaths::SetDataWritable(true);
     const bool bStarted =
         StartZSL(m_sDataRoot + "/Data/leveled/Scripts/", YStr("LevelEditor.ini"), YStr("CLevelEditorInst"));
     SendMode();

@@ -121,6 +121,9 @@ public:
     // The application's forest grid, which the level picture reads; null:
     // no forest drawn.
     void SetForest(const Vesk::CForestMgr* p_pkForest) { m_pkForest = p_pkForest; }
+    // The calls of every editor that sets none (the bindings' registration
+    // installs them before an editor exists).
+    static void SetDefaultUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
 
     cln::CScapeMgrLE* GetScapeMgrLE() const { return m_pxScapeMgr.get(); }
     ZEM::CTriggerDescMgr& GetTriggerDescMgr() { return m_xTriggers; }
@@ -148,6 +151,8 @@ private:
     void Absent(const char* p_pkWhat);
 
     static CLevelEditorInst* ms_pxLevelEditor;
+    static inline UndoCall ms_fnDefaultUndo;
+    static inline UndoCall ms_fnDefaultRelease;
 
     YStr m_sDataRoot;
     CClientConMgr* m_pxConMgr;

@@ -58,6 +58,7 @@ public:
         void StartHistoryItem() {}
         void StartHistoryItem(int32_t p_iCount) { (void)p_iCount; }
         void EndHistoryItem() {}
+        void Undo(int32_t p_iCount) { (void)p_iCount; }
         int32_t NumEntries() const { return m_iCount; }
         CScapeMgrLE& GetOwner() { return m_rxOwner; }
 

@@ -1,8 +1,27 @@
 #include "editor/clnUndoBuffer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace cln {
+
+CUndoEntry::~CUndoEntry()
+{
+    if (m_pxBuffer != nullptr) {
+        m_pxBuffer->Forget(this);
+    }
+}
+
+void CUndoBuffer::Forget(CUndoEntry* p_pxEntry)
+{
+    for (SStep& rxStep : m_vxSteps) {
+        std::vector<CUndoEntry*>& rvpxEntries = rxStep.m_vpxEntries;
+        rvpxEntries.erase(std::remove(rvpxEntries.begin(), rvpxEntries.end(), p_pxEntry), rvpxEntries.end());
+    }
+    if (m_pvpxUndoing != nullptr) {
+        std::replace(m_pvpxUndoing->begin(), m_pvpxUndoing->end(), p_pxEntry, static_cast<CUndoEntry*>(nullptr));
+    }
+}
 
 void CUndoBuffer::BeginStep()
 {
@@ -31,10 +50,17 @@ int32_t CUndoBuffer::Add2Step(CUndoEntry* p_pxEntry)
         return 0;
     }
     if (!m_bPending) {
-        DestroyEntry(p_pxEntry);
+        if (p_pxEntry->GetScriptInstance() == nullptr) {
+            delete p_pxEntry;
+        }
         return 0;
     }
     std::vector<CUndoEntry*>& rvpxEntries = m_vxSteps[static_cast<size_t>(m_iCurrent + 1)].m_vpxEntries;
+    if (p_pxEntry->m_pxBuffer != nullptr) {
+        // Held already (here or by another buffer): it moves to this step.
+        p_pxEntry->m_pxBuffer->Forget(p_pxEntry);
+    }
+    p_pxEntry->m_pxBuffer = this;
     rvpxEntries.push_back(p_pxEntry);
     return static_cast<int32_t>(rvpxEntries.size());
 }
@@ -72,14 +98,20 @@ bool CUndoBuffer::UndoStep()
     SStep xStep = std::move(m_vxSteps[static_cast<size_t>(m_iCurrent)]);
     m_vxSteps.erase(m_vxSteps.begin() + m_iCurrent);
     --m_iCurrent;
-    for (auto it = xStep.m_vpxEntries.rbegin(); it != xStep.m_vpxEntries.rend(); ++it) {
-        CClassInstance* pxInstance = (*it)->GetScriptInstance();
+    m_pvpxUndoing = &xStep.m_vpxEntries;
+    for (size_t i = xStep.m_vpxEntries.size(); i-- > 0;) {
+        CUndoEntry* pxEntry = xStep.m_vpxEntries[i];
+        CClassInstance* pxInstance = pxEntry != nullptr ? pxEntry->GetScriptInstance() : nullptr;
+        if (pxEntry == nullptr) {
+            continue;
+        }
         if (pxInstance == nullptr) {
-            (*it)->Undo();
+            pxEntry->Undo();
         } else if (m_pxScripts != nullptr) {
             m_pxScripts->CallUndo(*pxInstance);
         }
     }
+    m_pvpxUndoing = nullptr;
     DestroyStep(xStep);
     Changed();
     return true;
@@ -115,6 +147,10 @@ void CUndoBuffer::DestroyStep(SStep& p_rxStep)
 
 void CUndoBuffer::DestroyEntry(CUndoEntry* p_pxEntry)
 {
+    if (p_pxEntry == nullptr) {
+        return;
+    }
+    p_pxEntry->m_pxBuffer = nullptr;
     CClassInstance* pxInstance = p_pxEntry->GetScriptInstance();
     if (pxInstance == nullptr) {
         delete p_pxEntry;

@@ -14,7 +14,7 @@ class CClassInstance;
 
 namespace cln {
 
-class CUndoEntry;
+class CUndoBuffer;
 
 // The script side of the buffer: entries made by script classes are undone
 // and released through the script system, and the editor's user interface
@@ -37,7 +37,9 @@ public:
     CUndoEntry() = default;
     CUndoEntry(const CUndoEntry&) = delete;
     CUndoEntry& operator=(const CUndoEntry&) = delete;
-    virtual ~CUndoEntry() = default;
+    // An entry deleted while a buffer holds it (its script object was
+    // deleted) leaves the buffer: it is never undone nor freed again.
+    virtual ~CUndoEntry();
 
     // The native undo; a plain entry has none (its script class supplies it).
     virtual void Undo() {}
@@ -47,7 +49,10 @@ public:
     void SetScriptInstance(CClassInstance* p_pxInstance) { m_pxInstance = p_pxInstance; }
 
 private:
+    friend class CUndoBuffer;
+
     CClassInstance* m_pxInstance = nullptr;
+    CUndoBuffer* m_pxBuffer = nullptr;
 };
 
 class CUndoBuffer
@@ -68,8 +73,9 @@ public:
     // Drops old terrain steps beyond the tenth, then opens a pending step
     // above the current one.
     void BeginStep();
-    // Takes the entry over; the pending step's entry count, or 0 (entry
-    // released) without a pending step.
+    // Takes the entry over; the pending step's entry count, or 0 without a
+    // pending step: a native entry is then deleted, a script entry left to
+    // its script.
     int32_t Add2Step(CUndoEntry* p_pxEntry);
     void AcceptStep(const YStr& p_krTitle);
     void CancelStep();
@@ -85,6 +91,8 @@ public:
     int32_t NumSteps() const { return static_cast<int32_t>(m_vxSteps.size()); }
 
 private:
+    friend class CUndoEntry;
+
     struct SStep
     {
         YStr m_sTitle;
@@ -95,12 +103,16 @@ private:
     void DestroyStep(SStep& p_rxStep);
     void DestroyEntry(CUndoEntry* p_pxEntry);
     void Changed();
+    // The entry is being deleted elsewhere.
+    void Forget(CUndoEntry* p_pxEntry);
 
     IUndoScripts* m_pxScripts;
     std::vector<SStep> m_vxSteps;
     int32_t m_iCurrent = -1;
     // The pending step, when set, lies at m_iCurrent + 1.
     bool m_bPending = false;
+    // The entries of the step being undone, out of the list meanwhile.
+    std::vector<CUndoEntry*>* m_pvpxUndoing = nullptr;
 };
 
 }  // namespace cln

@@ -103,6 +103,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
     cln::CGameWrapState::SetHost(&m_xGameWrapHost);
+    cln::ILevelEditorHost::SetHost(this);
     cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     cln::ISeqHost::Set(&m_xSeqHost);
@@ -162,6 +163,7 @@ CClientApp::~CClientApp()
     CSystemStats::SetSource(nullptr);
     cln::CClientWrap::SetHost(nullptr);
     cln::CGameWrapState::SetHost(nullptr);
+    cln::ILevelEditorHost::SetHost(nullptr);
     cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
     cln::CAutoSeqPlayer::SetHost(nullptr);

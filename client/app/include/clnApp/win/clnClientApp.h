@@ -38,6 +38,7 @@
 #include "clnApp/win/clnLavaGlowSwitchWin.h"
 #include "clnApp/win/clnStatisticAppHost.h"
 #include "clnApp/win/clnSystemStatsAppSource.h"
+#include "clnApp/clnLevelEditorHost.h"
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
@@ -106,7 +107,8 @@ class CClientApp : public YApp,
                    public IClientConHost,
                    public cln::IGameCmdHost,
                    public cln::IMsgRouteHost,
-                   public cln::IClientWrapHost
+                   public cln::IClientWrapHost,
+                   public cln::ILevelEditorHost
 {
 public:
     static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
@@ -290,6 +292,11 @@ public:
     bool PlayBink(const YStr& p_krFile) override;
     float GetGamma() const override;
     void SetGamma(float p_fGamma) override;
+    // cln::ILevelEditorHost, for the level editor's script class.
+    cln::CIdiObjMgrClient* GetScriptIdiObjMgr() override { return &m_xIdiObjs; }
+    ZEM::CObjClassMgrBase* GetScriptObjClassMgr() override { return &m_xObjClasses; }
+    YStr GetBaseFolder() const override { return m_sDataRoot; }
+    void RequestGameMode() override { m_xModes.RequestGameMode(); }
     bool GetFOWEnabled() const override { return m_xFog.m_bVisible; }
     void SetFOWEnabled(bool p_bOn) override { m_xFog.m_bVisible = p_bOn; }
 
