@@ -111,8 +111,5 @@ struct CZslNativeLife<cln::CTransformController>
 template <>
 struct CZslNativeLife<cln::CObjTransformController>
 {
-    static CClassInstance::CLifePtr Of(const cln::CObjTransformController* p_pk)
-    {
-        return p_pk->m_xScriptLife.Get();
-    }
+    static CClassInstance::CLifePtr Of(const cln::CObjTransformController* p_pk) { return p_pk->m_xScriptLife.Get(); }
 };

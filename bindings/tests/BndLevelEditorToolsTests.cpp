@@ -381,8 +381,8 @@ TEST_F(BndLevelEditorTools, APlainScriptControllerHasNoPivotAndStartsNothing)
 TEST_F(BndLevelEditorTools, AxesStateAndAFreshRotationReadBack)
 {
     int32_t iError = 0;
-    EXPECT_EQ(Run("Axes", &iError), (ToolsLines{"translate 5", "rotate 2", "disabled 4", "state 0", "local 1",
-                                               "identity 1", "no pivot 1"}));
+    EXPECT_EQ(Run("Axes", &iError),
+              (ToolsLines{"translate 5", "rotate 2", "disabled 4", "state 0", "local 1", "identity 1", "no pivot 1"}));
     EXPECT_EQ(iError, 0) << tltest::CLogCapture::Joined(0);
 }
 
@@ -398,8 +398,8 @@ TEST_F(BndLevelEditorTools, AControllerKeptAfterItsDeleteIsAnError)
 TEST_F(BndLevelEditorTools, ATemplateIsCutSavedLoadedAndAppliedThroughTheLink)
 {
     int32_t iError = 0;
-    EXPECT_EQ(Run("Template", &iError), (ToolsLines{"cut 22", "objects 1", "save 1", "load 1", "loaded 22",
-                                                   "objects 1", "shown 34", "escape 0", "missing 0", "kept 1"}));
+    EXPECT_EQ(Run("Template", &iError), (ToolsLines{"cut 22", "objects 1", "save 1", "load 1", "loaded 22", "objects 1",
+                                                    "shown 34", "escape 0", "missing 0", "kept 1"}));
     EXPECT_EQ(iError, 0) << tltest::CLogCapture::Joined(0);
     EXPECT_TRUE(std::filesystem::exists(m_xDir.Path() / "Templates" / "t.ltp"));
     EXPECT_FALSE(std::filesystem::exists(m_xDir.Path().parent_path() / "x.ltp"));
