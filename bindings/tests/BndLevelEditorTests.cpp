@@ -21,6 +21,7 @@
 #include "yem/DynArray.h"
 #include "yem/yConfig.h"
 #include "zsl/zslBindCall.h"
+#include "zsl/zslProcess.h"
 #include "zsl/zslPtrMember.h"
 #include "zsl/zslScriptMethod.h"
 #include "zsl/zslSystem.h"

@@ -126,6 +126,8 @@ public:
     static void SetDefaultUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
 
     cln::CScapeMgrLE* GetScapeMgrLE() const { return m_pxScapeMgr.get(); }
+    // Where the editor's files (templates, pictures) lie.
+    const YStr& GetDataRoot() const { return m_sDataRoot; }
     ZEM::CTriggerDescMgr& GetTriggerDescMgr() { return m_xTriggers; }
     cln::CUndoBuffer& GetUndoBuffer() { return m_xUndo; }
     bool HasGdiWindow() const { return m_pxGdiWindow != nullptr; }
