@@ -107,10 +107,10 @@ void WrapNextItem(CExprToken& p_rxGroup, int32_t p_iIndex, const char* p_pkName)
 bool CExprPasses::Run(CExprToken& p_rxRoot)
 {
     static const Pass kapfnPasses[] = {
-        &CExprPasses::Reals,      &CExprPasses::Braces,   &CExprPasses::Names,        &CExprPasses::Templates,
-        &CExprPasses::Parens,     &CExprPasses::Brackets, &CExprPasses::ThreeCharOps, &CExprPasses::TwoCharOps,
-        &CExprPasses::Whitespace, &CExprPasses::Postfix,  &CExprPasses::Members,      &CExprPasses::Prefix,
-        &CExprPasses::Levels,     &CExprPasses::CallArgs, &CExprPasses::Carets,
+        &CExprPasses::Reals,   &CExprPasses::Braces,   &CExprPasses::Names,  &CExprPasses::Templates,
+        &CExprPasses::Parens,  &CExprPasses::Brackets, &CExprPasses::Joins,  &CExprPasses::Postfix,
+        &CExprPasses::Members, &CExprPasses::Prefix,   &CExprPasses::Levels, &CExprPasses::CallArgs,
+        &CExprPasses::Carets,
     };
     m_pxRoot = &p_rxRoot;
     for (Pass pfnPass : kapfnPasses) {
@@ -350,6 +350,11 @@ bool CExprPasses::Groups(CExprToken& p_rxGroup, uint32_t p_iOpen, uint32_t p_iCl
         Enclose(p_rxGroup, i, j, new CExprToken(p_iGroupType, bParens ? "()" : "[]", pkItem->m_iLine, kiCaretNone));
     }
     return true;
+}
+
+bool CExprPasses::Joins(CExprToken& p_rxGroup)
+{
+    return ThreeCharOps(p_rxGroup) && TwoCharOps(p_rxGroup) && Whitespace(p_rxGroup);
 }
 
 bool CExprPasses::ThreeCharOps(CExprToken& p_rxGroup)

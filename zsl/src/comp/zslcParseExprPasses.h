@@ -31,6 +31,9 @@ private:
     bool Parens(CExprToken& p_rxGroup);
     bool Brackets(CExprToken& p_rxGroup);
     bool Groups(CExprToken& p_rxGroup, uint32_t p_iOpen, uint32_t p_iClose, uint32_t p_iGroupType);
+    // The three below in one walk: none fails, and each changes only the
+    // list it is given, so their order across levels does not matter.
+    bool Joins(CExprToken& p_rxGroup);
     bool ThreeCharOps(CExprToken& p_rxGroup);
     bool TwoCharOps(CExprToken& p_rxGroup);
     bool Whitespace(CExprToken& p_rxGroup);

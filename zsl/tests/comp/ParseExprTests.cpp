@@ -62,6 +62,9 @@ TEST(ParseExpression, GroupsOperatorsByPrecedenceAndSide)
         {"!a && ~b", "op_LogicalAnd(op_LogicalNot(a),op_Complement(b))"},
         {"i++ + --j", "op_Add(op_PostIncr(i),op_PreDecr(j))"},
         {"(a + b) * c", "op_Mul((op_Add(a,b)),c)"},
+        // Joined symbols inside groups; a space keeps "- -" two operators.
+        {"f((a <<= b), x[c - - d])", "f(own,(op_LeftShiftAssign(a,b)),op_Index(x,op_Sub(c,op_Negation(d))))"},
+        {"(a[--i] >= b)", "(op_GreaterEqual(op_Index(a,op_PreDecr(i)),b))"},
     };
     CHECK_TABLE(kaxCases);
 }
