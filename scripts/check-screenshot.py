@@ -4,7 +4,7 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap] [--minimap-layers]
+    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap] [--minimap-layers [--marks-also <picture.tga>]]
                         [--shadow] [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
                         [--object X0,Y0,X1,Y1,KIND,MIN ...] [--snow REFERENCE.tga]
 
@@ -21,7 +21,9 @@ picture's colour (scripts/make-demo-textures.py) within 8. --minimap: the
 minimap's 132 x 132 rectangle at the bottom right must be drawn: more than
 a few colours, and no single colour (such as the clear colour) over most
 of it. --minimap-layers: the minimap shows the demo island's scape layer
-round its centre, the dots of the demo's objects and the ping's ring.
+round its centre, the dots of the demo's objects and the ping's ring; with
+--marks-also, the dots and ring count at their best over it and the other
+pictures of the same view (the ping pulses).
 --shadow: the demo island's block ("MESA" of
 testing/fixtures/make_terrain.py) casts the sun's shadow on the ground
 west of it, which is darker than lit ground beside it by a clear margin.
@@ -219,8 +221,22 @@ MINIMAP_MARKS = [
 ]
 
 
-def check_minimap_layers(width, height, pixels):
-    """True when the minimap shows the island's scape layer round its centre."""
+def count_minimap_marks(width, height, pixels):
+    """Pixels of each of MINIMAP_MARKS in the minimap's square."""
+    left, top = width - MINIMAP_SIZE, height - MINIMAP_SIZE
+    marks = {name: 0 for name, _, _ in MINIMAP_MARKS}
+    for y in range(top, height):
+        for x in range(left, width):
+            b, g, r = pixels[y * width + x]
+            for name, test, _ in MINIMAP_MARKS:
+                marks[name] += test(r, g, b)
+    return marks
+
+
+def check_minimap_layers(width, height, pixels, also=()):
+    """True when the minimap shows the island's scape layer round its centre.
+    The ping pulses, so a frame can catch its ring unseen: each mark counts
+    at its best over this picture and the pictures in also (same size)."""
     if width < MINIMAP_SIZE or height < MINIMAP_SIZE:
         return False
     left, top = width - MINIMAP_SIZE, height - MINIMAP_SIZE
@@ -234,12 +250,10 @@ def check_minimap_layers(width, height, pixels):
                 land += is_land(r, g, b)
     share = land / disc if disc else 0.0
     print(f"minimap layers: land on {share:.0%} of the centre disc")
-    marks = {name: 0 for name, _, _ in MINIMAP_MARKS}
-    for y in range(top, height):
-        for x in range(left, width):
-            b, g, r = pixels[y * width + x]
-            for name, test, _ in MINIMAP_MARKS:
-                marks[name] += test(r, g, b)
+    marks = count_minimap_marks(width, height, pixels)
+    for other in also:
+        other_marks = count_minimap_marks(width, height, other)
+        marks = {name: max(marks[name], other_marks[name]) for name in marks}
     ok = share >= MINIMAP_LAND_MIN_SHARE
     for name, _, least in MINIMAP_MARKS:
         print(f"minimap layers: {marks[name]} pixels of {name} (at least {least})")
@@ -387,6 +401,7 @@ def main():
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     parser.add_argument("--object", type=parse_object, action="append", default=[])
     parser.add_argument("--snow", metavar="REFERENCE")
+    parser.add_argument("--marks-also", metavar="PICTURE", action="append", default=[])
     args = parser.parse_args()
     try:
         width, height, pixels = read_tga(args.picture)
@@ -411,7 +426,18 @@ def main():
     if args.minimap and not check_minimap(width, height, pixels):
         print("FAILED: no minimap at the bottom right")
         ok = False
-    if args.minimap_layers and not check_minimap_layers(width, height, pixels):
+    also = []
+    for path in args.marks_also:
+        try:
+            other_width, other_height, other = read_tga(path)
+        except (OSError, ValueError) as error:
+            print(f"FAILED: {path} not readable: {error}")
+            return 1
+        if (other_width, other_height) != (width, height):
+            print(f"FAILED: {path} is {other_width}x{other_height}, not {width}x{height}")
+            return 1
+        also.append(other)
+    if args.minimap_layers and not check_minimap_layers(width, height, pixels, also):
         print("FAILED: the minimap shows no island at its centre")
         ok = False
     if args.shadow and not check_shadow(width, height, pixels):

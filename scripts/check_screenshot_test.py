@@ -155,5 +155,33 @@ class SnowTest(unittest.TestCase):
         self.assertEqual(subprocess.run(run + [shot], capture_output=True).returncode, 1)
 
 
+class MinimapMarksTest(unittest.TestCase):
+    """A minimap of land with the objects' dots, with or without the ping's
+    ring: the ring may be caught in either of two pictures of the view."""
+
+    @staticmethod
+    def minimap(ring):
+        size = check.MINIMAP_SIZE
+        pixels = [(40, 160, 40)] * (size * size)
+        marks = [((150, 150, 255), 6), ((0, 0, 255), 2)] + ([((150, 200, 150), 20)] if ring else [])
+        at = 0
+        for colour, count in marks:
+            for _ in range(count):
+                pixels[at] = colour
+                at += 1
+        return pixels
+
+    def run_check(self, pixels, also=()):
+        size = check.MINIMAP_SIZE
+        with contextlib.redirect_stdout(io.StringIO()):
+            return check.check_minimap_layers(size, size, pixels, also)
+
+    def test_the_ring_counts_in_either_picture(self):
+        self.assertTrue(self.run_check(self.minimap(True)))
+        self.assertFalse(self.run_check(self.minimap(False)))
+        self.assertTrue(self.run_check(self.minimap(False), [self.minimap(True)]))
+        self.assertFalse(self.run_check(self.minimap(False), [self.minimap(False)]))
+
+
 if __name__ == "__main__":
     unittest.main()

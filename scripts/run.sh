@@ -16,7 +16,8 @@
 # caption bar and its panel's colours, the shot named "map" also with --map,
 # --shadow and the triangle count the client logged for it, the one named "coast"
 # with --coast, those of the level's world and the "minimap" shot with
-# --minimap, the "minimap" shot also with --minimap-layers, the one named
+# --minimap, the "minimap" shot also with --minimap-layers (its marks
+# counted over the "ping" shot too), the one named
 # "objects" with --object regions of the demo's building and walker and at
 # least one particle drawn, the one named
 # "cutscene" with --cutscene and no panel probe, the one named "snow" with
@@ -159,7 +160,8 @@ for i in "${!shots[@]}"; do
     esac
     # The minimap from the level's terrain on (not under a cut-scene).
     case $name in
-    [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-minimap | [0-9][0-9]-snow)
+    [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-ping | [0-9][0-9]-minimap | \
+        [0-9][0-9]-snow)
         args+=(--minimap) ;;
     esac
     # The same view with the server's snow: flakes against the minimap shot.
@@ -173,7 +175,8 @@ for i in "${!shots[@]}"; do
     esac
     # The island's scape layer at its centre.
     case $name in
-    [0-9][0-9]-minimap) args+=(--minimap-layers) ;;
+    [0-9][0-9]-ping) ping_shot=$file ;;
+    [0-9][0-9]-minimap) args+=(--minimap-layers ${ping_shot:+--marks-also "$ping_shot"}) ;;
     esac
     # The demo's building and walker (testing/peer/TlDemoObjects.cpp) before
     # the start camera: the roof's tiles, the walker's coat and its cloth

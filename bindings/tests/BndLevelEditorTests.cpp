@@ -26,6 +26,7 @@
 #include "zsl/zslScriptMethod.h"
 #include "zsl/zslSystem.h"
 #include "zsl/zslValue.h"
+#include "ClnTerrainLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -206,20 +207,7 @@ struct LeHost : cln::ILevelEditorHost
     YStr GetBaseFolder() const override { return YStr("C:/Games/TL"); }
 };
 
-// A real terrain for the editor's terrain manager.
-class LeLandscape final : public cln::IScapeLandscape
-{
-public:
-    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
-    bool AddModules() override { return true; }
-    void SetTablePath(const YStr&) override {}
-    void LoadTable(const YStr&) override {}
-    float GetTextureDetail() const override { return 1.0f; }
-    void SetSettingName(const YStr&) override {}
-    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
-
-    Vesk::CTerrain m_xTerrain;
-};
+using LeLandscape = cln_test::CTerrainLandscape;
 
 // Script procedures of the terrain's hostile material indices: for each,
 // a read into a record of 5 steps and a write of 3 steps.

@@ -28,6 +28,7 @@
 #include "zsl/zslSystem.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslValue.h"
+#include "ClnTerrainLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -153,20 +154,7 @@ struct ToolsEditorHost : cln::ILevelEditorHost
     YStr GetBaseFolder() const override { return YStr("C:/Games/TL"); }
 };
 
-// The editor's terrain as its terrain manager holds it.
-class ToolsLandscape final : public cln::IScapeLandscape
-{
-public:
-    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
-    bool AddModules() override { return true; }
-    void SetTablePath(const YStr&) override {}
-    void LoadTable(const YStr&) override {}
-    float GetTextureDetail() const override { return 1.0f; }
-    void SetSettingName(const YStr&) override {}
-    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
-
-    Vesk::CTerrain m_xTerrain;
-};
+using ToolsLandscape = cln_test::CTerrainLandscape;
 
 // Looks at the origin from the south and above, 256 x 256 pixels; the
 // cursor ray goes where the test aims it.

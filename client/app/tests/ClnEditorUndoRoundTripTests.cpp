@@ -12,6 +12,7 @@
 #include "zem/zemCmdObj.h"
 #include "zem/zemCmdTable.h"
 #include "zem/zemObjBase.h"
+#include "ClnTerrainLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,7 @@
 
 namespace {
 
-class RTLandscape final : public cln::IScapeLandscape
-{
-public:
-    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
-    bool AddModules() override { return true; }
-    void SetTablePath(const YStr&) override {}
-    void LoadTable(const YStr&) override {}
-    float GetTextureDetail() const override { return 1.0f; }
-    void SetSettingName(const YStr&) override {}
-    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
-
-    Vesk::CTerrain m_xTerrain;
-};
+using RTLandscape = cln_test::CTerrainLandscape;
 
 class RTNoSender final : public cln::IScapeCmdSender
 {

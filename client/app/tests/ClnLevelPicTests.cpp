@@ -9,6 +9,7 @@
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
 #include "yem/yImage.h"
+#include "ClnTerrainLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -332,20 +333,7 @@ TEST_F(LevelPicTest, AMissingOrShortPaletteOrAForeignMapTypeWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(m_xDir / "foreign.tga"));
 }
 
-// The mode's terrain as the editor's terrain manager holds it.
-class PicLandscape final : public cln::IScapeLandscape
-{
-public:
-    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
-    bool AddModules() override { return true; }
-    void SetTablePath(const YStr&) override {}
-    void LoadTable(const YStr&) override {}
-    float GetTextureDetail() const override { return 1.0f; }
-    void SetSettingName(const YStr&) override {}
-    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
-
-    Vesk::CTerrain m_xTerrain;
-};
+using PicLandscape = cln_test::CTerrainLandscape;
 
 // The editor reads the terrain set's name, the level's camera and the
 // application's forest at call time.

@@ -10,6 +10,7 @@
 #include "yem/yImage.h"
 #include "zemCmdScape.h"
 #include "zsl/zslScriptPath.h"
+#include "ClnTerrainLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,7 @@
 
 namespace {
 
-class LELandscape final : public cln::IScapeLandscape
-{
-public:
-    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
-    bool AddModules() override { return true; }
-    void SetTablePath(const YStr&) override {}
-    void LoadTable(const YStr&) override {}
-    float GetTextureDetail() const override { return 1.0f; }
-    void SetSettingName(const YStr&) override {}
-    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
-
-    Vesk::CTerrain m_xTerrain;
-};
+using LELandscape = cln_test::CTerrainLandscape;
 
 class LESender final : public cln::IScapeCmdSender
 {

@@ -25,6 +25,7 @@
 #include "veskGfx/effects/win/veskStencilShapeRenderer.h"
 #include "veskGfx/veskTerrain.h"
 #include "yem/yProfiler.h"
+#include "ClnTerrainLandscape.h"
 
 #include <gtest/gtest.h>
 
@@ -98,19 +99,7 @@ public:
     CClient* m_pxMode = nullptr;
 };
 
-class EnvLandscapeWin final : public cln::IScapeLandscape
-{
-public:
-    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
-    bool AddModules() override { return true; }
-    void SetTablePath(const YStr&) override {}
-    void LoadTable(const YStr&) override {}
-    float GetTextureDetail() const override { return 1.0f; }
-    void SetSettingName(const YStr&) override {}
-    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
-
-    Vesk::CTerrain m_xTerrain;
-};
+using EnvLandscapeWin = cln_test::CTerrainLandscape;
 
 uint64_t EnvSelectionClock()
 {
