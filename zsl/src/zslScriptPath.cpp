@@ -141,14 +141,14 @@ bool ScriptPathFinalUnder(const YStr& p_krFinal, const YStr& p_krRoot)
     return ScriptPathHasPrefix(sFinal.c_str(), sRoot.c_str());
 }
 
-// The textual check passed; the system may still resolve a link on the way
-// to somewhere else.
 // Reading below the data root, or writing while the level editor allows it.
 bool ScriptPathDataAllowed(bool p_bWrite)
 {
     return !p_bWrite || ScriptPathRoots().m_bDataWritable;
 }
 
+// The textual check passed; the system may still resolve a link on the way
+// to somewhere else.
 bool ScriptPathFinalAllowed(const YStr& p_krFinal, bool p_bWrite)
 {
     if (ScriptPathDataAllowed(p_bWrite) && ScriptPathFinalUnder(p_krFinal, ScriptPathDataRoot())) {
