@@ -334,6 +334,38 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     EXPECT_LT(kiSounds, iUIShut);
 }
 
+// "-leveled" starts the level editor instead of the game: its demo script,
+// the main class of the editor's list, logs through the editor's wrap on
+// the editor's script channel.
+TEST_F(ClientProgramTest, TheLevelEditorRunsItsDemoScript)
+{
+    WriteSettings("DEMO000001", "");
+    m_xRoot.Write("Data/leveled/Scripts/LevelEditor.ini", "main.zsl\n");
+    m_xRoot.Write("Data/leveled/Scripts/main.zsl", ProgReadFile(TL_DEMO_LEVELED_SCRIPT));
+    ASSERT_TRUE(StartPeer("accept local 20000\n"
+                          "wait local LSetting 1 20000\n"
+                          "wait local LSetting 2\n"
+                          "wait local LLaunch 4\n"
+                          "wait local LConnect 4\n"
+                          "interval local LConnect 4 1500 3500\n"
+                          "send local LConnect 0\n"
+                          "wait local LLaunch 3\n"
+                          "wait local LConnect 2\n"
+                          "exit\n"));
+    ASSERT_TRUE(StartClient(" -leveled -autoconnect 127.0.0.1:" + std::to_string(m_iPort)));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+    EXPECT_EQ(m_xPeer.Wait(kiProgRunMs), 0) << PeerLog();
+    const std::string sOut = ClientText();
+    const size_t iLine = sOut.find("Demo: level editor started, time running, 0 undo steps");
+    ASSERT_NE(iLine, std::string::npos) << sOut;
+    const size_t iStart = sOut.rfind('\n', iLine);
+    EXPECT_NE(
+        sOut.substr(iStart == std::string::npos ? 0 : iStart, iLine - iStart).find("Zem.Client.ZSL.Leveleditor.Demo"),
+        std::string::npos)
+        << sOut;
+    EXPECT_EQ(sOut.find("Game::Init() failed"), std::string::npos);
+}
+
 // A hostile local data server: whatever it sends before its quit, or
 // however it leaves after it, the client quits cleanly and in time.
 struct HostileCase
