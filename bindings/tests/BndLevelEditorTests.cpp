@@ -183,6 +183,12 @@ class CLevelEditorInst inherit IEvtInterfaceLE
         CLevelEditorWrap.GetScapeMgr().GetUndoBuffer().Undo(3);
         I("entries", CLevelEditorWrap.GetScapeMgr().GetUndoBuffer().NumEntries());
     endproc
+    export static proc void Highlight()
+        var color xC = {{255, 0, 0, 255}};
+        var rect xR = {-5, -3, 1000, 2000};
+        CLevelEditorWrap.GetScapeMgr().HighlightBlocks(xC, xR);
+        I("shown", 1);
+    endproc
     export static proc void NoiseGood()
         var CScapeMgrLE.CMatNoise xN;
         xN.SetSteps(4);
@@ -472,6 +478,22 @@ TEST_F(BndLevelEditor, PassabilityAndTheTerrainHistoryChangeNothing)
     EXPECT_EQ(Run("Passability"), (LeLines{"entries 0"}));
     EXPECT_EQ(m_xLandscape.m_xTerrain.GetHeightAtSample(3, 3), fBefore);
     EXPECT_TRUE(Commands().empty());
+}
+
+// A highlight reaching past the map on every side covers the map's blocks.
+TEST_F(BndLevelEditor, AHighlightIsClippedToTheMap)
+{
+    EXPECT_EQ(Run("Highlight"), (LeLines{"shown 1"}));
+    cln::CScapeMgrLE* pxScape = m_pxMode->GetScapeMgrLE();
+    ASSERT_NE(pxScape, nullptr);
+    const float fW = static_cast<float>(pxScape->GetQuery().GetWidthInBlocks()) * 32.0f;
+    const float fH = static_cast<float>(pxScape->GetQuery().GetHeightInBlocks()) * 32.0f;
+    ASSERT_GT(fW, 0.0f);
+    const Vesk::CAABox& krBox = pxScape->GetHighlightBox();
+    EXPECT_FLOAT_EQ(krBox.m_vOrigin.x, 0.0f);
+    EXPECT_FLOAT_EQ(krBox.m_vOrigin.y, 0.0f);
+    EXPECT_FLOAT_EQ(krBox.GetMax().x, fW);
+    EXPECT_FLOAT_EQ(krBox.GetMax().y, fH);
 }
 
 // A material index outside the terrain's materials is error 6: the record
