@@ -132,6 +132,22 @@ class CLevelEditorInst inherit IEvtInterfaceLE
         delete px2;
         B("undo", CLevelEditorWrap.GetUndoBuffer().UndoStep());
     endproc
+    export static proc void ObjEntries()
+        var CClntHndl xS;
+        xS = HANDLE_A;
+        var CClntHndl xT;
+        xT = HANDLE_B;
+        var CClntHndl xNone;
+        var CObjList xL;
+        xL.AddEntry(xS);
+        xL.AddEntry(xNone);
+        xL.AddEntry(xT);
+        CLevelEditorWrap.GetUndoBuffer().BeginStep();
+        CLevelEditorWrap.GetUndoBuffer().Add2Step(new CObjUndoEntry(xS.GetObj()^));
+        CLevelEditorWrap.GetUndoBuffer().Add2Step(new CObjUndoEntry(xL));
+        CLevelEditorWrap.GetUndoBuffer().AcceptStep("Objects");
+        B("undo", CLevelEditorWrap.GetUndoBuffer().UndoStep());
+    endproc
     export static proc void Terrain()
         var int i = 0;
         var CUndoBuffer xB;
@@ -389,6 +405,14 @@ TEST_F(BndLevelEditor, TheEditorsBufferUndoesNewestFirstAndAnnouncesTheChange)
     EXPECT_EQ(m_pxMode->GetUndoBuffer().NumUndoSteps(), 0);
     // A deleted entry's object is skipped, never called.
     EXPECT_EQ(Run("Deleted"), (LeLines{"changed", "undo kept", "changed", "undo 1"}));
+}
+
+// Object entries made by scripts copy one object or the live ones of a
+// list (an invalid handle skipped); undoing restores each copy.
+TEST_F(BndLevelEditor, ScriptObjectEntriesRestoreTheirObjects)
+{
+    EXPECT_EQ(Run("ObjEntries"), (LeLines{"changed", "changed", "undo 1"}));
+    EXPECT_EQ(Commands(), (LeLines{"SGObjCmd 18", "SGObjCmd 18", "SGObjCmd 18"}));
 }
 
 TEST_F(BndLevelEditor, TheTerrainAndSoundRecordsKeepTheirRules)
