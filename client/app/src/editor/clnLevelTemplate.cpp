@@ -54,12 +54,7 @@ CLevelTemplate::~CLevelTemplate()
     RemoveObjs(0);
     // The terrain must not keep showing what is gone.
     if (IsShown()) {
-        const YRct xBefore = ShownRect();
-        int32_t iX = 0;
-        int32_t iY = 0;
-        m_xEnv.m_pxTerrain->GetOverridePatch(iX, iY);
-        m_xEnv.m_pxTerrain->SetOverridePatch(nullptr, iX, iY);
-        RenewDisplay(xBefore);
+        SetTerrainPatch(false);
     }
 }
 

@@ -102,6 +102,9 @@ private:
     YRct MapRect(int64_t p_iBlockX, int64_t p_iBlockY, int64_t p_iWidth, int64_t p_iHeight) const;
     // The display is drawn again over the area shown before and now.
     void RenewDisplay(const YRct& p_krBefore);
+    // The terrain shows this template, or no patch, where it shows one now;
+    // the areas before and after are drawn again.
+    void SetTerrainPatch(bool p_bShown);
     void MarkDirty(const YRct& p_krRect);
 
     SLevelTemplateEnv m_xEnv;

@@ -81,15 +81,20 @@ void CLevelTemplate::SetPreviewMask(uint8_t p_iMask)
     }
 }
 
+void CLevelTemplate::SetTerrainPatch(bool p_bShown)
+{
+    const YRct xBefore = ShownRect();
+    int32_t iX = 0;
+    int32_t iY = 0;
+    m_xEnv.m_pxTerrain->GetOverridePatch(iX, iY);
+    m_xEnv.m_pxTerrain->SetOverridePatch(p_bShown ? this : nullptr, iX, iY);
+    RenewDisplay(xBefore);
+}
+
 void CLevelTemplate::Show()
 {
     if (m_xEnv.m_pxTerrain != nullptr) {
-        const YRct xBefore = ShownRect();
-        int32_t iX = 0;
-        int32_t iY = 0;
-        m_xEnv.m_pxTerrain->GetOverridePatch(iX, iY);
-        m_xEnv.m_pxTerrain->SetOverridePatch(this, iX, iY);
-        RenewDisplay(xBefore);
+        SetTerrainPatch(true);
     }
     SetPreviewMask(255);
 }
@@ -97,12 +102,7 @@ void CLevelTemplate::Show()
 void CLevelTemplate::Hide()
 {
     if (m_xEnv.m_pxTerrain != nullptr) {
-        const YRct xBefore = ShownRect();
-        int32_t iX = 0;
-        int32_t iY = 0;
-        m_xEnv.m_pxTerrain->GetOverridePatch(iX, iY);
-        m_xEnv.m_pxTerrain->SetOverridePatch(nullptr, iX, iY);
-        RenewDisplay(xBefore);
+        SetTerrainPatch(false);
     }
     SetPreviewMask(0);
 }
