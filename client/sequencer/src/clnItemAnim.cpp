@@ -7,6 +7,8 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
+#include <cstdint>
+
 namespace {
 
 // clang-format off
@@ -149,19 +151,31 @@ void CItemAnim::SetActor(CActor* p_pxActor, bool p_bAnnounce)
     }
 }
 
+namespace {
+
+// Frames from start to end inclusive, in 64 bits (both come from files);
+// 0 when the end lies before the start or the count does not fit.
+int32_t ItemAnimFrames(int32_t p_iStart, int32_t p_iEnd)
+{
+    const int64_t iFrames = static_cast<int64_t>(p_iEnd) - p_iStart + 1;
+    return iFrames > 0 && iFrames <= INT32_MAX ? static_cast<int32_t>(iFrames) : 0;
+}
+
+}  // namespace
+
 void CItemAnim::OnAttached()
 {
     CSeqItem::OnAttached();
     if (m_iAnimIndex == -1) {
         Resolve();
-        const int32_t iFrames = m_iEndFrame - m_iStartFrame + 1;
-        SetLength(static_cast<float>(iFrames > 0 ? iFrames : 0) / static_cast<float>(cln::kiSeqFramesPerSecond), false);
+        const int32_t iFrames = ItemAnimFrames(m_iStartFrame, m_iEndFrame);
+        SetLength(static_cast<float>(iFrames) / static_cast<float>(cln::kiSeqFramesPerSecond), false);
     }
 }
 
 void CItemAnim::ApplyToActor(double p_fSequenceStart)
 {
-    const int32_t iFrames = m_iEndFrame - m_iStartFrame + 1;
+    const int32_t iFrames = ItemAnimFrames(m_iStartFrame, m_iEndFrame);
     // Fewer than one frame would hand the controller a negative count.
     if (m_iAnimIndex == -1 || iFrames < 1) {
         YLogHook::Log(kpkChannel, kiLogWarn, "invalid anim");
