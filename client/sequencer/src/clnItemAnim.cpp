@@ -17,6 +17,14 @@ constexpr SeqItemWindowDesc kxSeqAnimWindow = {"Anim", "Anim", 0xFF567696, 0xFF6
 
 constexpr const char* kapkSeqAnimModes[] = {"Still", "Forward", "Backward", "ForwardLoop", "BackwardLoop", "PingPong"};
 
+// Frames from start to end inclusive, in 64 bits (both come from files);
+// 0 when the end lies before the start or the count does not fit.
+int32_t ItemAnimFrames(int32_t p_iStart, int32_t p_iEnd)
+{
+    const int64_t iFrames = static_cast<int64_t>(p_iEnd) - p_iStart + 1;
+    return iFrames > 0 && iFrames <= INT32_MAX ? static_cast<int32_t>(iFrames) : 0;
+}
+
 }  // namespace
 
 namespace cln {
@@ -150,18 +158,6 @@ void CItemAnim::SetActor(CActor* p_pxActor, bool p_bAnnounce)
         TakeAnim(sName);
     }
 }
-
-namespace {
-
-// Frames from start to end inclusive, in 64 bits (both come from files);
-// 0 when the end lies before the start or the count does not fit.
-int32_t ItemAnimFrames(int32_t p_iStart, int32_t p_iEnd)
-{
-    const int64_t iFrames = static_cast<int64_t>(p_iEnd) - p_iStart + 1;
-    return iFrames > 0 && iFrames <= INT32_MAX ? static_cast<int32_t>(iFrames) : 0;
-}
-
-}  // namespace
 
 void CItemAnim::OnAttached()
 {
