@@ -17,7 +17,7 @@ ZEM::CPlayerSlotID ZslNative_CClient_GetPlayerSlotID(CClient* p_pxSelf)
 }
 
 // No sequencer plays for scripts yet.
-CZslPendingNative* ZslNative_CClient_GetSequence(CClient*)
+CSequence* ZslNative_CClient_GetSequence(CClient*)
 {
     return nullptr;
 }
