@@ -16,10 +16,10 @@ ZEM::CPlayerSlotID ZslNative_CClient_GetPlayerSlotID(CClient* p_pxSelf)
     return p_pxSelf->GetPlayerSlotID();
 }
 
-// No sequencer plays for scripts yet.
-CSequence* ZslNative_CClient_GetSequence(CClient*)
+// Null while none exists; the wrapper dies with the sequence.
+CSequence* ZslNative_CClient_GetSequence(CClient* p_pxSelf)
 {
-    return nullptr;
+    return p_pxSelf->GetSequence();
 }
 
 Vesk::CTechTreeMgr* ZslNative_CClient_GetTechTreeMgr(CClient*)

@@ -98,6 +98,14 @@ void CSequence::Play()
     SeqRefreshButtons(m_pxEditor);
 }
 
+void CSequence::DeleteSelf()
+{
+    if (IsPlaying()) {
+        Stop();
+    }
+    delete this;
+}
+
 void CSequence::Pause()
 {
     m_dwState |= kdwStatePaused;

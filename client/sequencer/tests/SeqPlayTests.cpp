@@ -398,6 +398,27 @@ TEST(SequencePlay, ModeTwoPlaysTheSoundTrackInTheLevelEditorOnly)
     }
 }
 
+// The script owner's deletion: a playing sequence stops on its way out
+// (its items hear it and the clock is paused), a stopped one just goes.
+TEST(SequencePlay, DeleteSelfStopsAPlayingSequenceBeforeItGoes)
+{
+    for (const bool bPlaying : {true, false}) {
+        SCOPED_TRACE(bPlaying);
+        PlayBench xBench;
+        xBench.Add("A", 0.0f, 30.0f);
+        xBench.m_pxSequence->Play();
+        if (!bPlaying) {
+            xBench.m_pxSequence->Stop();
+        }
+        xBench.m_vsJournal.clear();
+        EXPECT_EQ(xBench.m_xHost.m_xTime.IsRunning(), bPlaying);
+        xBench.m_pxSequence.release()->DeleteSelf();
+        EXPECT_EQ(std::count(xBench.m_vsJournal.begin(), xBench.m_vsJournal.end(), "A stop"), bPlaying ? 1 : 0);
+        EXPECT_FALSE(xBench.m_xHost.m_xTime.IsRunning());
+        EXPECT_EQ(xBench.m_xHost.m_xMode.GetSequence(), nullptr);
+    }
+}
+
 TEST(SequencePlay, ARefreshOfADirtySequenceRewindsThenStepsBackToItsTime)
 {
     PlayBench xBench;

@@ -55,6 +55,9 @@ public:
     explicit CSequence(double p_fGameTime);
     ~CSequence();
     CSequence(const CSequence&) = delete;
+    // The script that owns a sequence lets go of it: a playing one stops
+    // first, so the clock, the sound and the items are given back.
+    void DeleteSelf();
     CSequence& operator=(const CSequence&) = delete;
 
     // Deletes the created objects, the actors and the cameras, then reloads
