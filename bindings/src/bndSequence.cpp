@@ -2,6 +2,7 @@
 // the current one of the client mode, which its player or editor owns and
 // may free while the script still holds it.
 #include "bndClient.zslbind.h"
+#include "veskLogic/veskGameClock.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslScriptPath.h"

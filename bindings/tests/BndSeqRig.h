@@ -1,13 +1,15 @@
 #pragma once
 // The sequencer under the binding tests: the sequencer's recording host
 // whose mode is the scripts' current client (so CClient.GetSequence sees the
-// current sequence), fake game objects for the actors, the script paths
+// current sequence), fake game objects for the actors, an object manager
+// for the cameras' records, the script paths
 // rooted in a temporary data root, and the small sequence of the sequence
 // writer: two actors, two cameras and one global item.
 #include "SeqFakeObjs.h"
 #include "SeqTestSupport.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnObjects/clnObjMgr.h"
 #include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnSequence.h"
 #include "testing/tlTempDir.h"
@@ -42,6 +44,7 @@ public:
     {
         m_xHost.m_sDataRoot = m_xDir.Path().generic_string().c_str();
         std::filesystem::create_directories(SequencesFolder());
+        std::filesystem::create_directories(m_xDir.Path() / "Docs");
         // Shared settings that name no sound track.
         (void)CPropDB().Save((SequencesFolder() / CSequence::kpkSetupFile).string().c_str(), false);
         CZslScriptPaths::SetRoots(m_sRoot.c_str(), nullptr, (m_sRoot + "Docs").c_str(), nullptr);
@@ -98,6 +101,9 @@ public:
     tltest::CTempDir m_xDir{"bnd-seq"};
     std::string m_sRoot = m_xDir.Path().generic_string() + "/";
     CSeqRigHost m_xHost;
+    // The sequence cameras' records.
+    objtest::ObjServices m_xServices;
+    CObjMgr m_xObjMgr{m_xServices};
     seqtest::FakeObjs m_xObjs;
     CClntHndl m_xAda;
     CClntHndl m_xBram;

@@ -117,9 +117,13 @@ TEST_F(BndSequence, LookUpsFindActorsAndCamerasAndMissesGiveNull)
         BndByte.Out(pxS.FindActor(xBram).ToString() + " " + pxS.NumActors().ToString() + " ");
         pxS.SetActiveCameraIdx(1);
         BndByte.Out(pxS.GetActiveCameraIdx().ToString() + " ");
+        B(pxS.GetBasePosObj() == null);
+        BndByte.Out(pxS.GetBasePosObjNumLinks().ToString() + " ");
+        var CFourCC xLink; var vec3 vPos; var Quat qRot;
+        B(pxS.GetBasePosObjLinkDesc(0, xLink, vPos, qRot) || pxS.GetBasePosObjLinkDesc(xLink, vPos, qRot));
     )");
     ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
-    EXPECT_EQ(xRun.m_sPrinted, "2 2 t t t t t t t t t 1 -1 1 1 ");
+    EXPECT_EQ(xRun.m_sPrinted, "2 2 t t t t t t t t t 1 -1 1 1 t 0 f ");
 }
 
 // Each setter moves its own bit; the world position comes as a copy.
@@ -146,7 +150,8 @@ TEST_F(BndSequence, OptionSettersChangeOnlyTheirOwnBitAndTheWorldPosIsACopy)
     ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xRun.m_sPrinted, "t t t 0 t t ");
     EXPECT_EQ(pxSequence->GetOptionFlags(), CSequence::kdwOptDisableFOW);
-    EXPECT_EQ(pxSequence->GetStateFlags(), CSequence::kdwStateFixTime);
+    // The move marked it for re-evaluation.
+    EXPECT_EQ(pxSequence->GetStateFlags(), CSequence::kdwStateFixTime | CSequence::kdwStateDirty);
 }
 
 // In the level editor the option decides; setting it again hides what came
@@ -211,11 +216,13 @@ TEST_F(BndSequence, ASequenceStoppedAndFreedByThePlayerFailsItsKeptWrapper)
 TEST_F(BndSequence, FileNamesFromScriptsGoThroughTheScriptPaths)
 {
     const auto pxSequence = m_xRig.MakeSmall();
+    const std::string sCapture = m_xRig.m_sRoot + "Docs/cap";
     const SBndRun xRun = SeqRun(R"(
         var ^CSequence pxS = CClientWrap.GetClient().GetSequence();
         pxS.CaptureStart("../../outside/cap");
         B(pxS.IsInCapture());
-        pxS.CaptureStart("Docs/cap");
+        pxS.CaptureStart(")" + sCapture +
+                                R"(");
         B(pxS.IsInCapture());
         pxS.CaptureStop();
         B(pxS.IsInCapture() || pxS.IsPlaying());
@@ -228,6 +235,6 @@ TEST_F(BndSequence, FileNamesFromScriptsGoThroughTheScriptPaths)
     EXPECT_EQ(xRun.m_sPrinted, "f t f '' 'local.ini' ");
     EXPECT_TRUE(tltest::CLogCapture::Has("CaptureStart: '../../outside/cap' refused"));
     EXPECT_TRUE(tltest::CLogCapture::Has("SetSettingFile: '../../../../../elsewhere.ini' refused"));
-    const std::vector<std::string> vsCaptures = {"capture " + m_xRig.m_sRoot + "Docs/cap 2", "capture stop"};
+    const std::vector<std::string> vsCaptures = {"capture " + sCapture + " 2", "capture stop"};
     EXPECT_EQ(m_xRig.m_xHost.m_xSoundJournal.m_vsLines, vsCaptures);
 }
