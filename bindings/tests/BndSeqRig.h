@@ -1,10 +1,10 @@
 #pragma once
 // The sequencer under the binding tests: the sequencer's recording host
 // whose mode is the scripts' current client (so CClient.GetSequence sees the
-// current sequence), fake game objects for the actors, an object manager
-// for the cameras' records, the script paths
-// rooted in a temporary data root, and the small sequence of the sequence
-// writer: two actors, two cameras and one global item.
+// current sequence), fake game objects for the actors, an object manager for
+// the cameras' records, the script paths rooted in a temporary data root,
+// and the small sequence of the sequence writer: two actors, two cameras and
+// one global item.
 #include "SeqFakeObjs.h"
 #include "SeqTestSupport.h"
 #include "clnApp/clnClientMode.h"
