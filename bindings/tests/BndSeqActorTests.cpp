@@ -131,17 +131,19 @@ protected:
                 Wrap("CSeqCamera", m_pxFar)};
     }
     // Calls the method of the class (static with a null instance) with the
-    // instances as its arguments; the printed text and the VM error.
+    // instances as its pointer arguments; the printed text and the VM error.
     SBndRun Call(const char* p_pkClass, const char* p_pkMethod, const std::vector<CClassInstance*>& p_krvArgs,
                  CClassInstance* p_pxSelf = nullptr)
     {
         CBndCounters::ms_sOut.clear();
         m_xSystem.GetProcess()->GetMonitor().m_iLastVMError = kiVMErrNone;
         DynArray<CScriptValue> vxArgs;
+        DynArray<CTypeRef> vxParams;
         for (CClassInstance* pxArg : p_krvArgs) {
             vxArgs.AddEntry(CScriptValue(pxArg));
+            vxParams.AddEntry(CTypeRef(pxArg->m_iTypeId, kiQualPointer));
         }
-        CScriptMethod xMethod(m_xSystem, p_pkClass, p_pkMethod);
+        CScriptMethod xMethod(m_xSystem, p_pkClass, p_pkMethod, vxParams);
         CScriptValue xResult;
         EXPECT_TRUE(xMethod.Resolve()) << p_pkClass << "." << p_pkMethod;
         m_xSystem.CallScriptMethod(p_pxSelf, xMethod, vxArgs, xResult);
@@ -184,7 +186,8 @@ protected:
 
 TEST_F(BndSeqActors, ActorsAnswerForTheirObjectsAndKeepTheirOwnNames)
 {
-    // The hero's base link names the horse; the horse names nobody.
+    // The hero's base link names the horse: each finds the reference,
+    // from its own side, in an array emptied first.
     m_pxHero->GetLinkItem().SetLink(0x30304B4Cu, m_pxHorse->GetGuid().ToString());
     tltest::CLogCapture xLog;
     const SBndRun xRun = Run(R"(
@@ -202,6 +205,7 @@ TEST_F(BndSeqActors, ActorsAnswerForTheirObjectsAndKeepTheirOwnNames)
         asOut.AddEntry("stale");
         B(p_pxHorse^.HasLinkReference(asOut));
         BndByte.OutInt(asOut.NumEntries());
+        BndByte.Out(asOut[0] + "|");
         B(p_pxHero^.HasLinkReference(asOut));
         BndByte.Out(asOut[0] + "|");
         p_pxHero^.SetName("rider");
@@ -212,7 +216,9 @@ TEST_F(BndSeqActors, ActorsAnswerForTheirObjectsAndKeepTheirOwnNames)
     ASSERT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     const std::string sHandle = std::to_string(m_xHeroObj.AsInt()) + " ";
     EXPECT_EQ(xRun.m_sPrinted, "hero horse " + std::string(m_pxHero->GetGuid().ToString().c_str()) + " t t Bldg INV " +
-                                   sHandle + "t t f 0 t actor 'horse' used in base Link Property of this Actor|rider " +
+                                   sHandle +
+                                   "t t t 1 current actor used in base Link Property of Actor 'hero'|"
+                                   "t actor 'horse' used in base Link Property of this Actor|rider " +
                                    sHandle);
     EXPECT_EQ(m_pxHero->GetName(), YStr("rider"));
     EXPECT_TRUE(xLog.Has("Invalid object class: 'NoSuchClass'"));
@@ -375,14 +381,14 @@ TEST_F(BndSeqActors, PresetsRoundTripThroughAnArchive)
         ASSERT_TRUE(xArc.IsOpen());
         ASSERT_EQ(xSource.GetObjClass(), YStr("Hero"));
     }
-    ASSERT_TRUE(Compile(MainWith("^CActorPreset p_pxPreset, ref CArc p_rxArc", R"(
-        p_pxPreset^.DoYArc(p_rxArc);
+    ASSERT_TRUE(Compile(MainWith("^CActorPreset p_pxPreset, ^CArc p_pxArc", R"(
+        p_pxPreset^.DoYArc(p_pxArc^);
     )") + R"(
 class CMade
-    export static proc void Read(ref CArc p_rxArc)
+    export static proc void Read(^CArc p_pxArc)
         var CActorPreset xMade;
         BndByte.Out("[" + xMade.GetObjClass() + "] ");
-        xMade.DoYArc(p_rxArc);
+        xMade.DoYArc(p_pxArc^);
         BndByte.Out(xMade.GetObjClass());
     endproc
 endclass
