@@ -189,6 +189,12 @@ bool CActor::IsValid() const
     return cln::SeqActorObj().Exists(m_xObj);
 }
 
+uint32_t CActor::GetGODClass() const
+{
+    const uint32_t dwClass = IsValid() ? cln::SeqActorObj().GetGfxClass(m_xObj) : 0;
+    return dwClass != 0 ? dwClass : kdwNoGODClass;
+}
+
 void CActor::SetEditorVisible(bool p_bOn)
 {
     m_dwEditorFlags = p_bOn ? (m_dwEditorFlags | kdwEditorVisible) : (m_dwEditorFlags & ~kdwEditorVisible);

@@ -4,6 +4,7 @@
 #include "clnObjects/clnCameraList.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqKinds.h"
 #include "clnSeq/clnSequence.h"
 #include "clnWorld/clnCameraPathFace.h"
 #include "veskCore/veskCamParams.h"
@@ -256,6 +257,9 @@ float CSeqCamera::GetFOV() const
 
 void CSeqCamera::SetFOV(float p_fFov)
 {
+    if (!cln::SeqFiniteOk(p_fFov, "camera field of view")) {
+        return;
+    }
     const CCameraInfo* pkInfo = GetCameraInfo();
     if (CCameraEyeObj* pxEye = pkInfo != nullptr ? pkInfo->GetEye() : nullptr) {
         pxEye->SetFOV(p_fFov);
@@ -284,6 +288,9 @@ Vec3 CSeqCamera::GetPos() const
 
 void CSeqCamera::SetPos(const Vec3& p_krvPos)
 {
+    if (!cln::SeqFiniteOk(p_krvPos, "camera position")) {
+        return;
+    }
     const CCameraInfo* pkInfo = GetCameraInfo();
     if (CCameraEyeObj* pxEye = pkInfo != nullptr ? pkInfo->GetEye() : nullptr) {
         pxEye->SetPos(p_krvPos.x, p_krvPos.y, p_krvPos.z);
@@ -299,6 +306,9 @@ Quat CSeqCamera::GetRot() const
 
 void CSeqCamera::SetRot(const Quat& p_krxRot)
 {
+    if (!cln::SeqFiniteOk(p_krxRot, "camera rotation")) {
+        return;
+    }
     const CCameraInfo* pkInfo = GetCameraInfo();
     if (CCameraEyeObj* pxEye = pkInfo != nullptr ? pkInfo->GetEye() : nullptr) {
         pxEye->SetRot(p_krxRot.x, p_krxRot.y, p_krxRot.z, p_krxRot.w);

@@ -5,6 +5,7 @@
 #include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSeqEditorLinks.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqKinds.h"
 #include "clnSeq/clnSequence.h"
 #include "yem/yLineReader.h"
 #include "yem/yLog.h"
@@ -157,13 +158,23 @@ struct CSeqCamera::SImportState
 
 bool CSeqCamera::ImportCameraPath(const YStr& p_krFile)
 {
+    YStr sPath;
+    const bool bInside = YConfinePath(cln::ISeqHost::Get().GetDataRoot().c_str(), p_krFile.c_str(), sPath);
+    return ImportFrom(bInside ? sPath : YStr(), p_krFile);
+}
+
+bool CSeqCamera::ImportCameraFile(const YStr& p_krPath)
+{
+    return ImportFrom(p_krPath, p_krPath);
+}
+
+bool CSeqCamera::ImportFrom(const YStr& p_krPath, const YStr& p_krShown)
+{
     m_vWorldPos = Vec3();
     m_xPath.SetStartTime(0.0, true);
-    YStr sPath;
     std::vector<uint8_t> viBytes;
-    if (!YConfinePath(cln::ISeqHost::Get().GetDataRoot().c_str(), p_krFile.c_str(), sPath) ||
-        !cln::ReadCacheFileBytes(sPath, kiSeqCamMaxFileBytes, viBytes)) {
-        YLogHook::Log(kpkSeqCameraChannel, kiLogError, "invalid source file '%s'", p_krFile.c_str());
+    if (p_krPath.IsEmpty() || !cln::ReadCacheFileBytes(p_krPath, kiSeqCamMaxFileBytes, viBytes)) {
+        YLogHook::Log(kpkSeqCameraChannel, kiLogError, "invalid source file '%s'", p_krShown.c_str());
         return false;
     }
     YLineCursor xLines;
@@ -309,6 +320,9 @@ bool CSeqCamera::TurnImportedPath(const Quat& p_krxEyeRot, int32_t p_iFrame)
 
 void CSeqCamera::ResetStartPos(const Vec3& p_krvPos, const Vec3& p_krvDir)
 {
+    if (!cln::SeqFiniteOk(p_krvPos, "camera start position") || !cln::SeqFiniteOk(p_krvDir, "camera direction")) {
+        return;
+    }
     const cln::ISeqEditor* pkEditor = m_pxSequence != nullptr ? m_pxSequence->GetEditor() : nullptr;
     const int32_t iFrame = pkEditor != nullptr ? ClampFrame(pkEditor->GetRulerFrame()) : 0;
     Vec3 vDir(p_krvDir.x, p_krvDir.y, 0.0f);

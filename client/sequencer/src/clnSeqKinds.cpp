@@ -106,4 +106,16 @@ bool SeqFiniteOk(double p_fValue, const char* p_pkWhat)
     return std::isfinite(p_fValue) || SeqRefuse(p_fValue, p_pkWhat);
 }
 
+bool SeqFiniteOk(const Vec3& p_krvValue, const char* p_pkWhat)
+{
+    return SeqFiniteOk(p_krvValue.x, p_pkWhat) && SeqFiniteOk(p_krvValue.y, p_pkWhat) &&
+           SeqFiniteOk(p_krvValue.z, p_pkWhat);
+}
+
+bool SeqFiniteOk(const Quat& p_krxValue, const char* p_pkWhat)
+{
+    return SeqFiniteOk(p_krxValue.x, p_pkWhat) && SeqFiniteOk(p_krxValue.y, p_pkWhat) &&
+           SeqFiniteOk(p_krxValue.z, p_pkWhat) && SeqFiniteOk(p_krxValue.w, p_pkWhat);
+}
+
 }  // namespace cln

@@ -144,6 +144,22 @@ TEST(SeqActor, AVanishedObjectLeavesAnInertActor)
     EXPECT_EQ(xBench.m_xObjs.Count("delete hero"), 1);
 }
 
+// The script's graphic class: the description's first word, "INV" for an
+// object without description and for a vanished object.
+TEST(SeqActor, TheGraphicClassIsTheDescriptionsOrInvalid)
+{
+    ActFakeBench xBench;
+    CActor& rxActor = xBench.Actor();
+    FakeObj& rxHero = xBench.m_xObjs.Obj(xBench.m_xHero);
+    EXPECT_EQ(rxActor.GetGODClass(), Code("Anim"));
+    EXPECT_EQ(CActor::kdwNoGODClass, Code("INV"));
+    rxHero.m_dwGfxClass = 0;
+    EXPECT_EQ(rxActor.GetGODClass(), CActor::kdwNoGODClass);
+    rxHero.m_dwGfxClass = Code("Anim");
+    xBench.m_xObjs.DeleteObj(xBench.m_xHero);
+    EXPECT_EQ(rxActor.GetGODClass(), CActor::kdwNoGODClass);
+}
+
 TEST(SeqActor, DroppedEntriesLeaveTheirObjectsUnrestored)
 {
     ActFakeBench xBench;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace seqcamtest;
 
@@ -364,6 +365,29 @@ TEST(SeqCameraImport, BadFilesAndLinesAreRefusedWithTheirMessages)
     }
 }
 
+// A caller that confined the name itself hands the file name over as it is.
+TEST(SeqCameraImport, AConfinedFileImportsLikeItsDataName)
+{
+    CamBench xBench;
+    CSeqCamera& rxByName = xBench.Add("a", Vec3(), Vec3(0.0f, 1.0f, 0.0f));
+    CSeqCamera& rxByPath = xBench.Add("b", Vec3(), Vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(xBench.Import(rxByName, std::string("FRAME\n") + kpkCamLineA + "ACTIVE 0\n"));
+    const std::string sPath = (xBench.m_xDir.Path() / "cam.txt").string();
+    EXPECT_TRUE(rxByPath.ImportCameraFile(YStr(sPath.c_str())));
+    EXPECT_TRUE(rxByPath.IsImported());
+    ASSERT_EQ(rxByPath.UsePath().GetPosKeys().size(), 1u);
+    const Vec3& krvWant = rxByName.UsePath().GetPosKeys()[0].m_vValue;
+    CamExpectVec(rxByPath.UsePath().GetPosKeys()[0].m_vValue, krvWant.x, krvWant.y, krvWant.z);
+
+    CSeqCamera& rxNone = xBench.Add("c", Vec3(), Vec3(0.0f, 1.0f, 0.0f));
+    for (const std::string& krPath : {std::string(), (xBench.m_xDir.Path() / "missing.txt").string()}) {
+        tltest::CLogCapture xLog;
+        EXPECT_FALSE(rxNone.ImportCameraFile(YStr(krPath.c_str())));
+        EXPECT_TRUE(xLog.Has("invalid source file '" + krPath + "'"));
+        EXPECT_FALSE(rxNone.IsImported());
+    }
+}
+
 TEST(SeqCameraImport, FramesStopAtTheTickRangeAndDegenerateViewsGiveTheIdentity)
 {
     CamBench xBench;
@@ -413,6 +437,38 @@ TEST(SeqCameraPath, ResetStartPosTurnsAboutTheReferenceKeyAndMovesIt)
     xBench.m_xEditor.m_iRulerFrame = 500;
     rxCamera.ResetStartPos(Vec3(), Vec3(1.0f, 0.0f, 0.0f));
     CamExpectVec(krPath.GetPosKeys()[0].m_vValue, 100.0f, 100.0f, 0.0f, 1e-4f);
+}
+
+// Values that are not finite reach neither the camera's record nor its path.
+TEST(SeqCameraPath, SettersAndTheStartResetRefuseValuesThatAreNotFinite)
+{
+    CamBench xBench;
+    xBench.UseEditor();
+    CSeqCamera& rxCamera = xBench.Add("cam", Vec3(10.0f, 0.0f, 0.0f), Vec3(20.0f, 0.0f, 0.0f));
+    CCameraEyeObj& rxEye = CamBench::Eye(rxCamera);
+    rxCamera.SetRotKey(rxEye, 0);
+    rxCamera.SetPosKey(rxEye, 0);
+    rxCamera.SetFOV(0.5f);
+    rxCamera.SetPos(Vec3(4.0f, 5.0f, 6.0f));
+    rxCamera.SetRot(Quat(0.0f, 0.0f, 0.6f, 0.8f));
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    tltest::CLogCapture xLog;
+    rxCamera.SetFOV(fNaN);
+    rxCamera.SetFOV(-fInf);
+    rxCamera.SetPos(Vec3(4.0f, fNaN, 6.0f));
+    rxCamera.SetRot(Quat(0.0f, 0.0f, fInf, 0.8f));
+    rxCamera.ResetStartPos(Vec3(fInf, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
+    rxCamera.ResetStartPos(Vec3(), Vec3(fNaN, 1.0f, 0.0f));
+    EXPECT_EQ(rxCamera.GetFOV(), 0.5f);
+    CamExpectVec(rxCamera.GetPos(), 4.0f, 5.0f, 6.0f);
+    EXPECT_EQ(rxCamera.GetRot().z, 0.6f);
+    CamExpectVec(rxCamera.UsePath().GetPosKeys()[0].m_vValue, 10.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(std::isfinite(rxCamera.UsePath().GetRotKeys()[0].m_xValue.x));
+    for (const char* pkWhat :
+         {"camera field of view", "camera position", "camera rotation", "camera start position", "camera direction"}) {
+        EXPECT_TRUE(xLog.Has(pkWhat)) << pkWhat;
+    }
 }
 
 TEST(SeqCameraPath, AnImportedPathMovesAndTranslatesAsAWhole)

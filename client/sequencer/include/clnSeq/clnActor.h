@@ -133,6 +133,8 @@ public:
     static constexpr uint32_t kdwCharacterFlag2 = 0x200000u;
     static constexpr uint32_t kdwCharacterType = 0x52544843u;  // "CHTR"
     static constexpr float kfBeamDelay = 0.04f;
+    // "INV": the graphic class of an actor without object or description.
+    static constexpr uint32_t kdwNoGODClass = 0x00564E49u;
 
     // Takes the object over; p_bOwnsObj: the sequence made it and it goes
     // with the actor.
@@ -168,6 +170,8 @@ public:
     CClntHndl GetObjHandle() const { return m_xObj; }
     // Null once the object is gone or outside the client objects.
     CObj* GetObj() const;
+    // The first word of the object's graphic description.
+    uint32_t GetGODClass() const;
     // False once the object is gone: the actor then does nothing.
     bool IsValid() const;
     bool OwnsObj() const { return m_bOwnsObj; }

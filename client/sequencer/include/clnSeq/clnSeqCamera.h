@@ -92,11 +92,14 @@ public:
     void TranslatePath(const Vec3& p_krvBy);
     // The sequence moved everything.
     void Translate(const Vec3& p_krvBy) { TranslatePath(p_krvBy); }
-    // False (logged) for a missing file or a bad line.
+    // False (logged) for a missing file or a bad line. The name lies below
+    // the data root.
     bool ImportCameraPath(const YStr& p_krFile);
+    // The same for a file name a caller has already confined.
+    bool ImportCameraFile(const YStr& p_krPath);
     // Turns the path about the vertical through the key at the ruler's
     // frame so it looks along the direction, and moves that key to the
-    // position.
+    // position. Values that are not finite are refused (logged).
     void ResetStartPos(const Vec3& p_krvPos, const Vec3& p_krvDir);
 
     // ---- keys (the editor's frames, clamped to 0..kiMaxKeyFrame) ----
@@ -112,7 +115,7 @@ public:
     // The key of the ruler's selected entry; null when none.
     cln::SCamKeyHead* FindSelectedKey(int32_t* po_piTrack = nullptr);
 
-    // ---- script methods ----
+    // ---- script methods (the setters refuse values that are not finite) ----
     CCameraInfo* GetCameraInfo() const;
     float GetFOV() const;
     void SetFOV(float p_fFov);
@@ -157,6 +160,8 @@ private:
     };
     struct SImportState;
 
+    // An empty path is a refused name.
+    bool ImportFrom(const YStr& p_krPath, const YStr& p_krShown);
     bool ImportLine(const YStr& p_krLine, SImportState& p_rxState);
     bool ImportCameraLine(const YStr& p_krLine, SImportState& p_rxState);
     void ImportActiveLine(const YStr& p_krLine, SImportState& p_rxState);

@@ -2,6 +2,9 @@
 // The numbers the sequencer stores and the units it counts in: item kinds
 // and their track masks, the 1/25 s editor frames, and the limits every
 // time from a script or a file must keep.
+#include "yem/yQuat.h"
+#include "yem/yVec.h"
+
 #include <cstdint>
 
 namespace cln {
@@ -85,6 +88,9 @@ bool SeqStartOk(double p_fSeconds, const char* p_pkWhat);
 // Finite and within 0 .. one day.
 bool SeqLengthOk(double p_fSeconds, const char* p_pkWhat);
 bool SeqFiniteOk(double p_fValue, const char* p_pkWhat);
+// Every component finite.
+bool SeqFiniteOk(const Vec3& p_krvValue, const char* p_pkWhat);
+bool SeqFiniteOk(const Quat& p_krxValue, const char* p_pkWhat);
 
 // A four-character code from its text, first character in the low byte.
 uint32_t SeqCodeOf(const char* p_pkCode);
