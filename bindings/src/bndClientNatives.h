@@ -51,6 +51,9 @@
 #include "zemCmdRecords.h"
 // The window rule: a window with a script object is handed out as that object.
 #include "wefa/wefaToolkitBind.h"
+// The toolkit classes the sequence editor's windows take.
+#include "wefa/wefaDragWindow.h"
+#include "wefa/wefaTrackElement.h"
 // The game's window classes.
 #include "bndGameWindowNatives.h"
 // The shared batch's lives of its objects (a CObj is handed out as its

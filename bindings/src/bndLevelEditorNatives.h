@@ -166,7 +166,7 @@ cln::CIdiObjMgrClient* ZslNative_CLevelEditorWrap_GetIdiObjMgr();
 int32_t ZslNative_CLevelEditorWrap_GetNumIdiObjects();
 ZEM::CObjClassMgrBase* ZslNative_CLevelEditorWrap_GetObjClassMgr();
 YStr ZslNative_CLevelEditorWrap_GetSEPicPath();
-CClassInstance* ZslNative_CLevelEditorWrap_GetSeqTrackCtrl();
+CSeqTrackCtrl* ZslNative_CLevelEditorWrap_GetSeqTrackCtrl();
 bool ZslNative_CLevelEditorWrap_GetShowInvisibleObjs();
 CSystemStats* ZslNative_CLevelEditorWrap_GetSystemStats();
 bool ZslNative_CLevelEditorWrap_GetTimePaused();

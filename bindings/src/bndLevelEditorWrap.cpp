@@ -137,10 +137,11 @@ YStr ZslNative_CLevelEditorWrap_GetSEPicPath()
     return (pxHost != nullptr ? pxHost->GetBaseFolder() : YStr()) + "/Data/Base/UI/Leveleditor";
 }
 
-// The sequence track control's script class is not bound yet: no control.
-CClassInstance* ZslNative_CLevelEditorWrap_GetSeqTrackCtrl()
+// The editor's track control, as its own script object where a script made it.
+CSeqTrackCtrl* ZslNative_CLevelEditorWrap_GetSeqTrackCtrl()
 {
-    return nullptr;
+    CLevelEditorInst* pxEditor = bnd::CurrentLevelEditor();
+    return pxEditor != nullptr ? pxEditor->GetSeqTrackCtrl() : nullptr;
 }
 
 bool ZslNative_CLevelEditorWrap_GetShowInvisibleObjs()

@@ -12,6 +12,7 @@
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnLevelEditorHost.h"
 #include "clnApp/clnScriptRegistrar.h"
+#include "clnSeq/clnSeqTrackCtrl.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "editor/clnLevelEditorInst.h"
 #include "testing/tlConfigFolders.h"
@@ -191,6 +192,14 @@ class CLevelEditorInst inherit IEvtInterfaceLE
         B("triggers", CLevelEditorWrap.GetTriggerDescMgr() != null);
         I("player", CLevelEditorWrap.GetClient().GetPlayerID());
         B("paused", CLevelEditorWrap.GetTimePaused());
+    endproc
+    export static proc void SeqTrack()
+        var ^CSeqTrackCtrl pxCtrl = CLevelEditorWrap.GetSeqTrackCtrl();
+        B("track", pxCtrl != null);
+        if (pxCtrl != null) then
+            pxCtrl.SetEditMode(true);
+            B("edit", CLevelEditorWrap.GetSeqTrackCtrl().GetEditMode());
+        endif
     endproc
     export static proc void Passability()
         var rect xR;
@@ -413,6 +422,20 @@ TEST_F(BndLevelEditor, ScriptObjectEntriesRestoreTheirObjects)
 {
     EXPECT_EQ(Run("ObjEntries"), (LeLines{"changed", "changed", "undo 1"}));
     EXPECT_EQ(Commands(), (LeLines{"SGObjCmd 18", "SGObjCmd 18", "SGObjCmd 18"}));
+}
+
+// The editor's track control reaches its scripts; without one they get null.
+TEST_F(BndLevelEditor, GetSeqTrackCtrlHandsOutTheEditorsTrackControl)
+{
+    auto pxCtrl = std::make_unique<CSeqTrackCtrl>();
+    m_pxMode->SetSeqTrackCtrl(pxCtrl.get());
+    int32_t iError = 0;
+    EXPECT_EQ(Run("SeqTrack", &iError), (LeLines{"track 1", "edit 1"}));
+    EXPECT_EQ(iError, 0);
+    EXPECT_TRUE(pxCtrl->GetEditMode());
+    m_pxMode->SetSeqTrackCtrl(nullptr);
+    pxCtrl.reset();
+    EXPECT_EQ(Run("SeqTrack"), (LeLines{"track 0"}));
 }
 
 TEST_F(BndLevelEditor, TheTerrainAndSoundRecordsKeepTheirRules)

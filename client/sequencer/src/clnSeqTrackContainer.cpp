@@ -58,6 +58,7 @@ IBaseTrack* CTrackContainer::GetTrack(int32_t p_iIndex) const
 void CTrackContainer::SetSequence(CSequence* p_pxSequence)
 {
     m_pxSequence = p_pxSequence;
+    m_xSequenceLife = p_pxSequence != nullptr ? p_pxSequence->GetLife().Get() : nullptr;
     for (int32_t i = 0; i < NumTracks(); ++i) {
         if (IBaseTrack* pxTrack = GetTrack(i); pxTrack != nullptr) {
             pxTrack->SetSequence(p_pxSequence);
@@ -66,18 +67,24 @@ void CTrackContainer::SetSequence(CSequence* p_pxSequence)
     InvalidateWindow();
 }
 
+CSequence* CTrackContainer::GetSequence() const
+{
+    return m_xSequenceLife != nullptr && m_xSequenceLife->m_bAlive ? m_pxSequence : nullptr;
+}
+
 // The current time as a red line and every Cut item's range shaded, over
 // the whole height.
 void CTrackContainer::PaintOverlay(Weve::CPaintContext& p_rxContext)
 {
     const auto* pkView = dynamic_cast<const cln::ISeqTrackView*>(GetTrackCtrl());
-    if (m_pxSequence == nullptr || pkView == nullptr) {
+    CSequence* pxSequence = GetSequence();
+    if (pxSequence == nullptr || pkView == nullptr) {
         return;
     }
     const double fPixels = pkView->GetPixelsPerFrame();
-    const double fMarkIn = m_pxSequence->GetMarkIn();
+    const double fMarkIn = pxSequence->GetMarkIn();
     const int32_t iHeight = GetHeight();
-    CSeqGlobalItemList& rxList = m_pxSequence->GetGlobalItems();
+    CSeqGlobalItemList& rxList = pxSequence->GetGlobalItems();
     for (int32_t i = 0; i < rxList.NumItems(); ++i) {
         const CSeqGlobalItem* pkItem = rxList.GetItem(i);
         if (pkItem == nullptr || pkItem->GetKind() != SeqGlobalKind::Cut) {
@@ -87,6 +94,6 @@ void CTrackContainer::PaintOverlay(Weve::CPaintContext& p_rxContext)
         const int32_t iRight = TrackContainerPixel(fPixels, cln::SeqFrameD(pkItem->GetEnd() - fMarkIn));
         p_rxContext.FillRect(YRct(std::max(iLeft, 0), 0, iRight, iHeight), YColor(0x80000000u), true);
     }
-    const int32_t iNow = TrackContainerPixel(fPixels, cln::SeqFrameD(m_pxSequence->GetTime() - fMarkIn));
+    const int32_t iNow = TrackContainerPixel(fPixels, cln::SeqFrameD(pxSequence->GetTime() - fMarkIn));
     p_rxContext.DrawLine(YPnt(iNow, 0), YPnt(iNow, iHeight - 1), YColor(0xFFFF0000u));
 }

@@ -256,6 +256,13 @@ void CSeqTrackCtrl::SelectElement(Weve::CTrackElement* p_pxElement)
     }
 }
 
+// The tree frees every node: the groups must not keep theirs.
+void CSeqTrackCtrl::Reset()
+{
+    m_vxActors.clear();
+    CTrackCtrl::Reset();
+}
+
 void CSeqTrackCtrl::RemoveElement(Weve::CTrackElement* p_pxElement)
 {
     if (p_pxElement != nullptr && p_pxElement->GetHandle() == m_iSelected) {
@@ -400,12 +407,15 @@ void CSeqTrackCtrl::OnItemCtrlSelect(CItemCtrl* p_pxWindow)
     CallScript("OnItemCtrlSelect", p_pxWindow);
 }
 
-// Without a script every actor head repaints.
 void CSeqTrackCtrl::OnItemDataChanged(CItemCtrl& p_rxWindow)
 {
-    if (CallScript("OnItemDataChanged", &p_rxWindow)) {
-        return;
+    if (!CallScript("OnItemDataChanged", &p_rxWindow)) {
+        RepaintActorHeads();
     }
+}
+
+void CSeqTrackCtrl::RepaintActorHeads()
+{
     for (const SActorEntry& krEntry : m_vxActors) {
         if (Weve::CWindow* pxHead = Weve::CWindowMgr::Get().GetWindow(krEntry.m_iHead); pxHead != nullptr) {
             pxHead->InvalidateWindow();
@@ -429,6 +439,7 @@ void CSeqTrackCtrl::OnUpdateControlPanel()
 void cln::SeqEditorFrame(CSeqTrackCtrl* p_pxCtrl)
 {
     if (p_pxCtrl != nullptr) {
+        p_pxCtrl->DropGoneActors();
         p_pxCtrl->UpdateRulerFromTime();
     }
 }

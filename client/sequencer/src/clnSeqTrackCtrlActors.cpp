@@ -60,7 +60,8 @@ void CSeqTrackCtrl::AddActor(CActor* p_pxActor)
                             new CEventTrack(this, p_pxActor, cln::SeqCodeOf("LipS")), aiTracks);
         }
     }
-    m_vxActors.push_back(SActorEntry{pxActionNode != nullptr ? iAction : 0, pxNode, iHead, p_pxActor});
+    m_vxActors.push_back(
+        SActorEntry{pxActionNode != nullptr ? iAction : 0, pxNode, iHead, p_pxActor, p_pxActor->GetLife().Get()});
     SetTrackVisible(pxNode, p_pxActor->GetEditorVisible());
     SyncBars();
     for (const Weve::CWindowHandle iTrack : aiTracks) {
@@ -75,6 +76,16 @@ void CSeqTrackCtrl::RemoveActorGroup(size_t p_iIndex)
     Weve::STrackNode* pxNode = m_vxActors[p_iIndex].m_pxNode;
     m_vxActors.erase(m_vxActors.begin() + static_cast<std::ptrdiff_t>(p_iIndex));
     DeleteTrack(pxNode);
+}
+
+void CSeqTrackCtrl::DropGoneActors()
+{
+    for (size_t i = m_vxActors.size(); i-- > 0;) {
+        const CClassInstance::CLifePtr& krLife = m_vxActors[i].m_xActorLife;
+        if (krLife == nullptr || !krLife->m_bAlive) {
+            RemoveActorGroup(i);
+        }
+    }
 }
 
 void CSeqTrackCtrl::RemoveAllActorGroups()
@@ -92,7 +103,7 @@ const CSeqTrackCtrl::SActorEntry* CSeqTrackCtrl::GetActorEntry(int32_t p_iIndex)
 const CSeqTrackCtrl::SActorEntry* CSeqTrackCtrl::FindActorEntry(const CGuid& p_krGuid) const
 {
     for (const SActorEntry& krEntry : m_vxActors) {
-        if (krEntry.m_pxActor != nullptr && krEntry.m_pxActor->GetGuid() == p_krGuid) {
+        if (krEntry.Actor() != nullptr && krEntry.Actor()->GetGuid() == p_krGuid) {
             return &krEntry;
         }
     }
@@ -108,7 +119,7 @@ void CSeqTrackCtrl::DelActor(const CGuid& p_krGuid)
         return;
     }
     for (size_t i = 0; i < m_vxActors.size(); ++i) {
-        if (m_vxActors[i].m_pxActor != nullptr && m_vxActors[i].m_pxActor->GetGuid() == p_krGuid) {
+        if (m_vxActors[i].Actor() != nullptr && m_vxActors[i].Actor()->GetGuid() == p_krGuid) {
             RemoveActorGroup(i);
             break;
         }
@@ -172,7 +183,7 @@ bool CSeqTrackCtrl::SaveActorPreset(const CGuid& p_krGuid, const YStr& p_krFile)
 void CSeqTrackCtrl::SelectActor(const CGuid& p_krObjGuid)
 {
     for (const SActorEntry& krEntry : m_vxActors) {
-        const CActor* pkActor = krEntry.m_pxActor;
+        const CActor* pkActor = krEntry.Actor();
         if (pkActor == nullptr || !pkActor->IsValid() ||
             cln::SeqActorObj().GetGuid(pkActor->GetObjHandle()) != p_krObjGuid) {
             continue;

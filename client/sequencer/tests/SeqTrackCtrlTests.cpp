@@ -265,6 +265,13 @@ TEST(SeqTrackCtrl, TheSequenceReachesRulerContainersAndTracksAndIsForgottenWhenD
     xRig.m_pxSequence.reset();
     EXPECT_EQ(pxCtrl->GetSequence(), nullptr);
     EXPECT_EQ(pxCtrl->GetPixelsPerFrame(), 0.0f);
+    // The container forgets it too: its overlay paints nothing.
+    EXPECT_EQ(pxContainer->GetSequence(), nullptr);
+    Weve::CBitmap xBitmap(64, 64, true);
+    Weve::CBitmapDevice xDevice(xBitmap);
+    Weve::CPaintContext xContext(&xDevice);
+    xContext.SetClip(YRct(0, 0, 64, 64));
+    pxContainer->PaintOverlay(xContext);
     pxCtrl->UpdateRulerFromTime();
     pxCtrl->Refresh();
 }
@@ -345,6 +352,65 @@ TEST(SeqTrackCtrl, DelActorOfAnUnknownGuidChangesNothing)
     EXPECT_EQ(pxCtrl->NumTracks(), 0);
     EXPECT_EQ(tltest::CLogCapture::Texts(""),
               (std::vector<std::string>{"CSeqTrackCtrl::DelActor()\n", "CSeqTrackCtrl::DelActor()\n"}));
+}
+
+// The toolkit's reset frees the track tree: the actor groups go with it,
+// and an actor shown again gets a group of its own.
+TEST(SeqTrackCtrl, ResetDropsTheActorGroupsWithTheirTracks)
+{
+    CtrlRig xRig(true);
+    FakeObjs& rxFakes = *xRig.m_pxFakes;
+    CSequence& rxSeq = *xRig.m_pxSequence;
+    CActor* pxHero = rxSeq.AddActor(rxFakes.GetGuid(rxFakes.Add("hero", 1)));
+    CSeqTrackCtrl* pxCtrl = xRig.m_pxCtrl;
+    pxCtrl->SetSequence(&rxSeq);
+    pxCtrl->AddActor(pxHero);
+    ASSERT_EQ(pxCtrl->NumActorEntries(), 1);
+
+    pxCtrl->Reset();
+    EXPECT_EQ(pxCtrl->NumTracks(), 0);
+    EXPECT_EQ(pxCtrl->NumActorEntries(), 0);
+    EXPECT_EQ(pxCtrl->FindActorEntry(pxHero->GetGuid()), nullptr);
+
+    pxCtrl->AddActor(pxHero);
+    ASSERT_EQ(pxCtrl->NumActorEntries(), 1);
+    pxCtrl->SetActorVisible(pxHero->GetGuid(), false);
+    EXPECT_FALSE(pxCtrl->GetActorEntry(0)->m_pxNode->m_bVisible);
+    pxCtrl->SetSequence(&rxSeq);
+    EXPECT_EQ(pxCtrl->NumActorEntries(), 0);
+    EXPECT_EQ(pxCtrl->NumTracks(), 0);
+}
+
+// An actor its sequence deleted (or the sequence with it) is reached
+// through no group; the next frame takes the groups away.
+TEST(SeqTrackCtrl, GroupsOfActorsDeletedBehindTheControlGoOnTheNextFrame)
+{
+    CtrlRig xRig(true);
+    FakeObjs& rxFakes = *xRig.m_pxFakes;
+    CSequence& rxSeq = *xRig.m_pxSequence;
+    const CClntHndl xHero = rxFakes.Add("hero", 1);
+    CActor* pxHero = rxSeq.AddActor(rxFakes.GetGuid(xHero));
+    CActor* pxVillain = rxSeq.AddActor(rxFakes.GetGuid(rxFakes.Add("villain", 2)));
+    const CGuid xHeroGuid = pxHero->GetGuid();
+    CSeqTrackCtrl* pxCtrl = xRig.m_pxCtrl;
+    pxCtrl->SetSequence(&rxSeq);
+    pxCtrl->AddActor(pxHero);
+    pxCtrl->AddActor(pxVillain);
+    ASSERT_EQ(pxCtrl->NumTracks(), 6);
+
+    rxSeq.DelActor(xHeroGuid);
+    EXPECT_EQ(pxCtrl->FindActorEntry(xHeroGuid), nullptr);
+    pxCtrl->SelectActor(rxFakes.GetGuid(xHero));
+    pxCtrl->SetActorVisible(xHeroGuid, false);
+    cln::SeqEditorFrame(pxCtrl);
+    ASSERT_EQ(pxCtrl->NumActorEntries(), 1);
+    EXPECT_EQ(pxCtrl->GetActorEntry(0)->m_pxActor, pxVillain);
+    EXPECT_EQ(pxCtrl->NumTracks(), 3);
+
+    xRig.m_pxSequence.reset();
+    cln::SeqEditorFrame(pxCtrl);
+    EXPECT_EQ(pxCtrl->NumActorEntries(), 0);
+    EXPECT_EQ(pxCtrl->NumTracks(), 0);
 }
 
 TEST(SeqTrackCtrl, LoadOfAMissingFileLogsAndLeavesAnEmptyTrackArea)

@@ -4,6 +4,7 @@
 // items it shows and which kinds it takes.
 #include "clnSeq/clnSeqTrack.h"
 #include "wefa/wefaWindow.h"
+#include "zsl/zslInstance.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,10 +52,12 @@ public:
     // Null outside 0 .. NumTracks() - 1 or for a track that is gone.
     IBaseTrack* GetTrack(int32_t p_iIndex) const;
     void SetSequence(CSequence* p_pxSequence);
-    CSequence* GetSequence() const { return m_pxSequence; }
+    // Null once the sequence is gone.
+    CSequence* GetSequence() const;
 
 private:
     Weve::CWindowHandle m_iTrackCtrl = 0;
     CSequence* m_pxSequence = nullptr;
+    CClassInstance::CLifePtr m_xSequenceLife;
     std::vector<Weve::CWindowHandle> m_aiTracks;
 };

@@ -202,8 +202,9 @@ CGuid SeqNewGuid();
 // Returns the source used before; null goes back to the default.
 SeqGuidSource SetSeqGuidSource(SeqGuidSource p_pfSource);
 
-// The level editor's frame tick: the track control's ruler follows the
-// sequence's time; nothing without a control.
+// The level editor's frame tick, before anything paints: the track control
+// lets go of deleted actors and its ruler follows the sequence's time;
+// nothing without a control.
 void SeqEditorFrame(CSeqTrackCtrl* p_pxCtrl);
 
 }  // namespace cln

@@ -42,6 +42,10 @@ public:
         Weve::STrackNode* m_pxNode = nullptr;
         Weve::CWindowHandle m_iHead = 0;
         CActor* m_pxActor = nullptr;
+        // The actor's tracks point at it: its group goes when it does.
+        CClassInstance::CLifePtr m_xActorLife;
+        // Null once the actor is gone.
+        CActor* Actor() const { return m_xActorLife != nullptr && m_xActorLife->m_bAlive ? m_pxActor : nullptr; }
     };
 
     CSeqTrackCtrl();
@@ -51,6 +55,8 @@ public:
 
     YStr GetClassDescription() const override { return "CSeqTrackCtrl"; }
     void PaintOverlay(Weve::CPaintContext& p_rxContext) override;
+    // The actor groups go with the toolkit's tracks.
+    void Reset() override;
     // The toolkit's selection notification.
     void SelectElement(Weve::CTrackElement* p_pxElement) override;
     void RemoveElement(Weve::CTrackElement* p_pxElement) override;
@@ -86,6 +92,9 @@ public:
     void RedrawTracks() override;
     void RenameActor(CActor& p_rxActor) override;
     void UpdateRulerFromTime();
+    // Removes the groups of actors deleted behind the control's back (by
+    // their sequence, or with it).
+    void DropGoneActors();
     // True when a key (or a marker item's position) was set from the object.
     bool OnObjectMoved(CObj& p_rxObj);
     bool OnObjectRotated(CObj& p_rxObj);
@@ -96,6 +105,8 @@ public:
     void OnItemDataChanged(CItemCtrl& p_rxWindow) override;
     void OnUpdateCameraView(CSequence& p_rxSequence, const Vesk::CCameraParams& p_krCamera) override;
     void OnUpdateControlPanel();
+    // OnItemDataChanged's default without a script: every actor head repaints.
+    void RepaintActorHeads();
 
     // ---- the sequence editor as items, tracks and the ruler see it ----
     bool IsEditMode() const override { return m_bEditMode; }
