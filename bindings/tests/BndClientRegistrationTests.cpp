@@ -1,7 +1,9 @@
 // The client batch as the registration lays it out: every class at its
 // type offset in the fixed order, the sound handle's prefix, the classes
 // scripts cannot construct or assign, and the method tables that compiled
-// scripts call by index.
+// scripts call by index; then the batches complete: no reviewed layout
+// leaves anything pending, and the further and sequencer classes' slots
+// are those of their interface lists.
 #include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientScripts.h"
