@@ -52,6 +52,9 @@ class CIcProbe inherit CWindow
         var string sLight;
         var string sBmp;
         var string sSound;
+        var bool bLight;
+        var bool bBmp;
+        var bool bSound;
         var CCamera xCam;
         var CObjMgr.CRangeMarker xMarker;
         var rect xRect;
@@ -75,8 +78,10 @@ class CIcProbe inherit CWindow
             m_pxLight^.SetAttrib("light_type", "spot");
             m_pxBmp^.SetAttrib("light_type", "spot");
             m_pxSound^.SetAttrib("width", "44");
-            SetText(B(m_pxLight^.GetAttrib("light_type", sLight)) + sLight + " " + B(m_pxBmp^.GetAttrib("light_type", sBmp)) + sBmp);
-            SetText(GetText() + " " + B(m_pxSound^.GetAttrib("width", sSound)) + sSound);
+            bLight = m_pxLight^.GetAttrib("light_type", sLight);
+            bBmp = m_pxBmp^.GetAttrib("light_type", sBmp);
+            bSound = m_pxSound^.GetAttrib("width", sSound);
+            SetText(B(bLight) + sLight + " " + B(bBmp) + sBmp + " " + B(bSound) + sSound);
         endif
         if (p_iCase == 3) then
             delete m_pxCut;
@@ -241,11 +246,15 @@ TEST_F(BndItemCtrls, TheViewShowsTheItemsControlAndRefusesOneThatDied)
     CItemPropView* pxOther = Child<CItemPropView>(1);
     const std::unique_ptr<CClassInstance> pxViewRef = RefTo("CItemPropView", pxView);
     const std::unique_ptr<CClassInstance> pxOtherRef = RefTo("CItemPropView", pxOther);
+    // A view's own children (its scroll bars) before any row.
+    Mgr().Tick();
+    const int32_t iBare = pxOther->NumChildWindows();
     EXPECT_TRUE(Call(pxViewRef.get(), 138, {pxCtrl.get()}));
     EXPECT_EQ(Process().GetMonitor().m_iLastVMError, kiVMErrNone);
     Mgr().Tick();
     EXPECT_EQ(pxView->GetPropCtrl(), pxWindow->GetPropCtrl());
-    EXPECT_GT(pxView->NumChildWindows(), 2);
+    // The start row's label and spin and the separator at least.
+    EXPECT_GE(pxView->NumChildWindows(), iBare + 3);
 
     delete pxWindow;
     EXPECT_EQ(pxView->GetPropCtrl(), nullptr);
@@ -253,7 +262,7 @@ TEST_F(BndItemCtrls, TheViewShowsTheItemsControlAndRefusesOneThatDied)
     EXPECT_EQ(Process().GetMonitor().m_iLastVMError, kiVMErrInvalidPointer);
     Mgr().Tick();
     EXPECT_EQ(pxOther->GetPropCtrl(), nullptr);
-    EXPECT_EQ(pxOther->NumChildWindows(), 0);
+    EXPECT_EQ(pxOther->NumChildWindows(), iBare);
 }
 
 class BndIcDeskHost : public ZEM::IDesktopHost
