@@ -805,7 +805,10 @@ TEST_F(BndClientBatch, TheTimeManagersGetReachesTheStaticDispatcher)
     const int32_t iTop = rxCtx.m_xStack.GetTop();
     rxCtx.m_xStack.PushDW(0);
     EXPECT_TRUE(Desc("CTimeMgr")->CallStatic(19, &rxCtx));
-    const std::unique_ptr<CClassInstance> pxGot(PointerFromCell<CClassInstance>(rxCtx.m_xStack.GetAt(iTop)));
+    // The reference goes with the calling frame: the test takes it.
+    CClassInstance* pxResult = PointerFromCell<CClassInstance>(rxCtx.m_xStack.GetAt(iTop));
+    (void)rxCtx.TakeTemporary(pxResult);
+    const std::unique_ptr<CClassInstance> pxGot(pxResult);
 #if defined(_WIN32)
     ASSERT_NE(pxGot, nullptr);
     EXPECT_EQ(pxGot->GetNativePtr(), &CTimeMgr::Get());

@@ -135,7 +135,10 @@ protected:
         }
         const bool bAnswered = p_pxSelf->CallMethod(p_iSlot, &rxCtx);
         if (po_pxResult != nullptr) {
-            po_pxResult->reset(PointerFromCell<CClassInstance>(rxCtx.m_xStack.GetAt(iTop)));
+            // A result that goes with the calling frame becomes the test's.
+            CClassInstance* pxResult = PointerFromCell<CClassInstance>(rxCtx.m_xStack.GetAt(iTop));
+            (void)rxCtx.TakeTemporary(pxResult);
+            po_pxResult->reset(pxResult);
         }
         rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
         return bAnswered;
