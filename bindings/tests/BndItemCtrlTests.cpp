@@ -2,8 +2,8 @@
 // made by their constructors, the attributes the light and sound windows
 // answer themselves, the slots an item window serves or hides, its
 // property control shown by the property view, a kept control that died,
-// the desktop's selected item window, and the classes without methods of
-// their own.
+// the desktop's selected item window, the classes without methods of their
+// own, and the camera's eye and the colour and rectangle value holders.
 #include "BndWindowRig.h"
 #include "bndClient.zslbind.h"
 #include "clnApp/clnDesktop.h"
@@ -266,6 +266,25 @@ TEST_F(BndItemCtrls, TheViewShowsTheItemsControlAndRefusesOneThatDied)
     Mgr().Tick();
     EXPECT_EQ(pxOther->GetPropCtrl(), nullptr);
     EXPECT_EQ(pxOther->NumChildWindows(), iBare);
+}
+
+// The item's control belongs to its window: the destructor of a wrapper
+// that only shows it frees nothing.
+TEST_F(BndItemCtrls, TheItemControlsDestructorFreesOnlyAnOwnedControl)
+{
+    CItemFading xItem;
+    std::unique_ptr<CItemCtrl> pxWindow(cln::NewItemCtrlFor(xItem));
+    ASSERT_NE(pxWindow, nullptr);
+    CPropCtrl* pxCtrl = pxWindow->GetPropCtrl();
+    ASSERT_NE(pxCtrl, nullptr);
+    const int32_t iRows = pxCtrl->GetNumProperties();
+    {
+        const std::unique_ptr<CClassInstance> pxShown = RefTo("CItemCtrl.CItemPropCtrl", pxCtrl);
+        EXPECT_TRUE(Call(pxShown.get(), 1));
+    }
+    EXPECT_EQ(pxWindow->GetPropCtrl(), pxCtrl);
+    EXPECT_EQ(pxCtrl->GetNumProperties(), iRows);
+    EXPECT_EQ(pxCtrl->GetProperty(0).m_sLabel, YStr("start:"));
 }
 
 class BndIcDeskHost : public ZEM::IDesktopHost
