@@ -1,21 +1,29 @@
 // The client batch as the registration lays it out: every class at its
 // type offset in the fixed order, the sound handle's prefix, the classes
 // scripts cannot construct or assign, and the method tables that compiled
-// scripts call by index.
+// scripts call by index; then the batches complete: no reviewed layout
+// leaves anything pending, and the further and sequencer classes' slots
+// are those of their interface lists.
 #include "BndScriptRig.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientScripts.h"
+#include "clnObjects/clnTimeMgr.h"
 #include "wefa/wefaZslWindow.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslPtrMember.h"
 #include "zsl/zslSystem.h"
 #include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +175,12 @@ const SBndClientClass kaxBndClientClasses[] = {
     {"CUIVemlView", 37, true},
 };
 
+// The sequencer classes that other work of this change still binds; it
+// empties this list when it lands. Nothing else may stay pending.
+const std::set<std::string> ksBndClassesStillPending = {"CSequence",  "CActorPreset",    "CActor",
+                                                        "CSeqCamera", "CTrackContainer", "CSeqTrackCtrl",
+                                                        "CSeqRuler",  "IBaseTrack",      "CGlobalTrack"};
+
 class BndClientBatch : public ::testing::Test
 {
 protected:
@@ -290,21 +304,22 @@ TEST_F(BndClientBatch, ClassesWithoutAConstructorAreNotMadeByScripts)
     }
 }
 
-TEST_F(BndClientBatch, ClassesNotBoundYetAreAbsentForTheToolkit)
+TEST_F(BndClientBatch, EveryClassIsBoundAndTheBoundWindowClassesMakeWindows)
 {
-    EXPECT_FALSE(Desc("CItemPropView")->IsBound());
-    EXPECT_TRUE(Desc("CObjMgr")->IsBound());
-    EXPECT_TRUE(Desc("CClientWrap")->IsBound());
-    EXPECT_TRUE(Desc("CObjList")->IsBound());
-    // Window resources naming a class not bound yet take the plain window.
+    for (const SBndClientClass& rkClass : kaxBndClientClasses) {
+        EXPECT_EQ(Desc(rkClass.m_pkName)->IsBound(), ksBndClassesStillPending.count(rkClass.m_pkName) == 0)
+            << rkClass.m_pkName;
+    }
+    // Window resources naming a class not bound take the plain window.
     Weve::CZslWindowScriptSystem xWindows(m_xSystem);
-    int32_t iType = -1;
-    EXPECT_FALSE(xWindows.FindClass(YStr("CItemCtrl"), iType));
-    EXPECT_FALSE(xWindows.FindClass(YStr("CSeqRuler"), iType));
-    // The game's bound window classes make windows.
-    EXPECT_TRUE(xWindows.FindClass(YStr("CCard"), iType));
-    EXPECT_TRUE(xWindows.FindClass(YStr("CWindow"), iType));
-    EXPECT_EQ(iType, Desc("CWindow")->m_iTypeId);
+    for (const char* pkWindow : {"CItemCtrlBmp", "CItemCtrlLight", "CItemPropView", "CSeqRuler", "CSeqTrackCtrl",
+                                 "CTrackContainer", "CGlobalTrack", "CCard", "CWindow"}) {
+        int32_t iType = -1;
+        EXPECT_EQ(xWindows.FindClass(YStr(pkWindow), iType), ksBndClassesStillPending.count(pkWindow) == 0) << pkWindow;
+        if (ksBndClassesStillPending.count(pkWindow) == 0) {
+            EXPECT_EQ(iType, Desc(pkWindow)->m_iTypeId) << pkWindow;
+        }
+    }
 }
 
 TEST_F(BndClientBatch, ItemControlsHideCopyAndThePropertyControl)
@@ -690,6 +705,609 @@ TEST_F(BndClientBatch, MethodTablesEqualTheInterfaceLists)
         const std::vector<std::string> vsRows = BndManifestRows(pkClass, kxTable.first);
         EXPECT_EQ(vsRows, vsWanted) << pkClass;
         EXPECT_EQ(Desc(pkClass)->m_xMethods.GetSlotCount(), iSlot) << pkClass;
+    }
+}
+
+// ---- the batches complete ----
+
+// One class of a reviewed layout: its own slots [first, end), their rows
+// without the marks of natives that take the call or are not written yet,
+// and what is pending.
+struct SBndLayoutClass
+{
+    int32_t m_iFirst = 0;
+    int32_t m_iEnd = 0;
+    bool m_bPending = false;
+    std::map<int32_t, std::string> m_xRows;
+    std::vector<std::string> m_vsPendingRows;
+};
+
+// A slot, answer or override row: its words after the slot number, with
+// "ctx" and "pending" among the leading marks dropped; po_rbPending tells
+// whether "pending" was one.
+std::string BndLayoutRow(std::istringstream& p_rxWords, bool& po_rbPending)
+{
+    std::string sRow;
+    po_rbPending = false;
+    for (std::string sWord; p_rxWords >> sWord;) {
+        const bool bMark = sWord == "static" || sWord == "ctx" || sWord == "pending";
+        po_rbPending = po_rbPending || sWord == "pending";
+        if (!bMark || sWord == "static") {
+            sRow += sWord + " ";
+        }
+        if (!bMark) {
+            std::string sRest;
+            std::getline(p_rxWords, sRest);
+            return sRow.substr(0, sRow.size() - 1) + sRest;
+        }
+    }
+    return sRow;
+}
+
+std::map<std::string, SBndLayoutClass> BndReadLayout(const std::filesystem::path& p_krFile)
+{
+    std::map<std::string, SBndLayoutClass> xClasses;
+    std::ifstream xFile(p_krFile);
+    SBndLayoutClass* pxCurrent = nullptr;
+    for (std::string sLine; std::getline(xFile, sLine);) {
+        std::istringstream xWords(sLine);
+        std::string sWord;
+        xWords >> sWord;
+        if (sWord == "class") {
+            std::string sName;
+            xWords >> sName;
+            pxCurrent = &xClasses[sName];
+            const size_t iSlots = sLine.find(" slots ");
+            pxCurrent->m_iFirst = std::stoi(sLine.substr(iSlots + 7));
+            pxCurrent->m_iEnd = std::stoi(sLine.substr(sLine.find("..", iSlots) + 2));
+            pxCurrent->m_bPending = (sLine + " ").find(" pending ") != std::string::npos;
+        } else if ((sWord == "slot" || sWord == "answer" || sWord == "override") && pxCurrent != nullptr) {
+            int32_t iSlot = 0;
+            xWords >> iSlot;
+            bool bPending = false;
+            const std::string sRow = BndLayoutRow(xWords, bPending);
+            if (bPending) {
+                pxCurrent->m_vsPendingRows.push_back(sWord + " " + std::to_string(iSlot));
+            }
+            if (sWord == "slot") {
+                pxCurrent->m_xRows[iSlot] = sRow;
+            }
+        }
+    }
+    return xClasses;
+}
+
+// What a layout still leaves pending, as "Class" or "Class slot N", except
+// the classes allowed.
+std::vector<std::string> BndPendingMarks(const std::filesystem::path& p_krFile,
+                                         const std::set<std::string>& p_krAllowed)
+{
+    std::vector<std::string> vsMarks;
+    for (const auto& [krName, krClass] : BndReadLayout(p_krFile)) {
+        if (p_krAllowed.count(krName) != 0) {
+            continue;
+        }
+        if (krClass.m_bPending) {
+            vsMarks.push_back(krName);
+        }
+        for (const std::string& krRow : krClass.m_vsPendingRows) {
+            vsMarks.push_back(krName + " " + krRow);
+        }
+    }
+    return vsMarks;
+}
+
+// Get of the time manager is static: the descriptor's static dispatcher
+// serves it, the instance dispatcher leaves it to that one.
+TEST_F(BndClientBatch, TheTimeManagersGetReachesTheStaticDispatcher)
+{
+    CVMContext& rxCtx = m_rxProcess.GetDefCtx();
+    const int32_t iTop = rxCtx.m_xStack.GetTop();
+    rxCtx.m_xStack.PushDW(0);
+    EXPECT_TRUE(Desc("CTimeMgr")->CallStatic(19, &rxCtx));
+    // The reference goes with the calling frame: the test takes it.
+    CClassInstance* pxResult = PointerFromCell<CClassInstance>(rxCtx.m_xStack.GetAt(iTop));
+    (void)rxCtx.TakeTemporary(pxResult);
+    const std::unique_ptr<CClassInstance> pxGot(pxResult);
+#if defined(_WIN32)
+    ASSERT_NE(pxGot, nullptr);
+    EXPECT_EQ(pxGot->GetNativePtr(), &CTimeMgr::Get());
+#endif
+    EXPECT_FALSE(Desc("CTimeMgr")->CallStatic(13, &rxCtx));
+    const std::unique_ptr<CClassInstance> pxMgr(Desc("CTimeMgr")->NewInstance());
+    EXPECT_FALSE(pxMgr->CallMethod(19, &rxCtx));
+    rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+}
+
+TEST(BndBatchesComplete, NoBatchLeavesAClassOrAMethodPending)
+{
+    std::set<std::string> xSeen;
+    for (const auto& krEntry : std::filesystem::directory_iterator(TL_BND_MANIFEST_DIR)) {
+        if (krEntry.path().extension() != ".manifest") {
+            continue;
+        }
+        xSeen.insert(krEntry.path().stem().string());
+        EXPECT_EQ(BndPendingMarks(krEntry.path(), ksBndClassesStillPending), std::vector<std::string>())
+            << krEntry.path();
+    }
+    for (const char* pkBatch : {"bndShared", "bndClient", "bndGameMode", "bndLevelEditor"}) {
+        EXPECT_EQ(xSeen.count(pkBatch), 1U) << pkBatch;
+    }
+}
+
+// The check finds the one method the shapes fixture leaves pending, and a
+// pending class on its allow-list passes.
+TEST(BndBatchesComplete, AMethodLeftPendingFailsTheCheck)
+{
+    const std::filesystem::path xShapes =
+        std::filesystem::path(TL_BND_MANIFEST_DIR) / ".." / "tests" / "data" / "BndShapes.manifest";
+    ASSERT_TRUE(std::filesystem::exists(xShapes));
+    const std::vector<std::string> vsMarks = BndPendingMarks(xShapes, {});
+    ASSERT_EQ(vsMarks.size(), 1U);
+    const std::string sClass = vsMarks[0].substr(0, vsMarks[0].find(' '));
+    EXPECT_EQ(vsMarks[0], sClass + " slot 10");
+    EXPECT_EQ(BndReadLayout(xShapes)[sClass].m_xRows.at(10), "int Later()");
+    EXPECT_TRUE(BndPendingMarks(xShapes, {sClass}).empty());
+    // Only the allowed classes keep the client batch from passing.
+    EXPECT_EQ(BndPendingMarks(std::filesystem::path(TL_BND_MANIFEST_DIR) / "bndClient.manifest", {}).size(),
+              ksBndClassesStillPending.size());
+}
+
+// The further classes and the sequencer's: every own slot as the interface
+// lists give it ("-" for one they leave empty), and no slot beyond.
+TEST(BndBatchesComplete, TheFurtherAndSequencerClassesEqualTheInterfaceLists)
+{
+    const std::pair<const char*, std::map<int32_t, std::string>> kaxLists[] = {
+        {"CTimerObj", {{3, "int GetHndl()"}}},
+        {"CTimeMgr",
+         {{13, "^CTimerObj CreateTimer(real p_fInterval, bool p_bRepeat)"},
+          {14, "^CTimerObj CreateTimer(real p_fInterval, bool p_bRepeat, real p_fStart)"},
+          {15, "^CTimerObj CreateTimer(CGameTimeSpan p_krxInterval, bool p_bRepeat)"},
+          {16, "^CTimerObj CreateTimer(CGameTimeSpan p_krxInterval, bool p_bRepeat, CGameTimeSpan p_krxStart)"},
+          {17, "void DeleteTimer(int p_iTimerHandle)"},
+          {18, "void DeleteTimer(^CTimerObj p_pxTimerObj)"},
+          {19, "static ref CTimeMgr Get()"}}},
+        {"CObj.CBlendAnimDesc.CKey", {{0, "void constructor()"}, {1, "void destructor()"}}},
+        {"CHitTestObj", {{1, "void destructor()"}}},
+        {"CObjMgr.CRangeMarker",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "^CObj GetObject()"},
+          {4, "void SetObject(^CObj p_pxObj)"}}},
+        {"CObjMgr.CObjLineConnection",
+         {{3, "^CObj GetObject1()"},
+          {4, "^CObj GetObject2()"},
+          {5, "void SetObject1(^CObj p_pxObj)"},
+          {6, "void SetObject2(^CObj p_pxObj)"}}},
+        {"CObjMgr.CInfoIcon",
+         {{3, "void AddIcon(int p_iIconIndex)"},
+          {4, "void Clear()"},
+          {5, "int GetNumIcons()"},
+          {6, "void ReplaceIcon(int p_iIndex, int p_iIconIndex)"},
+          {7, "void SetAdditive(bool p_bAdditive)"},
+          {8, "void SetColor1(color p_xColor1)"},
+          {9, "void SetColor2(color p_xColor2)"},
+          {10, "void SetColor3(color p_xColor3)"},
+          {11, "void SetDrift(vec3 p_kvrDrift)"},
+          {12, "void SetHSpacing(real p_fSpacing)"},
+          {13, "void SetObject(^CObj p_pxObj)"},
+          {14, "void SetPos(vec3 p_kvrPos)"},
+          {15, "void SetScaleMode(int p_iMode)"},
+          {16, "void SetSize(vec2 p_kvrSize)"},
+          {17, "void SetTimeToLive(real p_fSeconds)"}}},
+        {"CObjMgr.CWaypointPath.CWaypoint", {{1, "void destructor()"}}},
+        {"CCardBitmapMgr",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "void AllocBlendSource(string p_ksrName)"},
+          {4, "bool BlendSourceExists(string p_ksrName)"},
+          {5,
+           "bool DefineBlendSource(string p_ksrName, int p_iLevel, string p_ksrFilename, rect p_kxrRect, point p_kxrOffset)"},
+          {6, "void FreeBlendSource(string p_ksrName)"},
+          {7, "^CCardBitmap GetBlendBitmap(string p_ksrSpec)"},
+          {8, "bool LoadBlendSourcesFromDefFile(string p_ksrFilename)"},
+          {9, "void SetBasePath(string p_ksrPath)"}}},
+        {"CCardBitmap",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {2, "ref CCardBitmap op_Assign(ref CCardBitmap p_kxrA)"},
+          {3, "void constructor(ref CCardBitmap p_kxrA)"},
+          {4, "CBitmapPtr GetBitmap()"}}},
+        {"CCmdBarButton", {{169, "void HideHotKey()"}, {170, "void ShowHotKey(string p_ksrText)"}}},
+        {"CTribeViewLayoutMgr.CSingleLevelLayoutInfo", {{0, "void constructor()"}, {1, "void destructor()"}}},
+        {"CTribeViewLayoutMgr.CIconInfo",
+         {{2, "^CWindow GetWindow()"},
+          {3, "static void SetDbgAssert(bool p_bA)"},
+          {4, "void SetWindow(^CWindow p_pxWindow)"}}},
+        {"CTribeViewLayoutMgr.CSlotInfo",
+         {{2, "int AddXtra(bool p_bLeft, string p_ksrName)"},
+          {3, "int DecAlertCounter()"},
+          {4, "int FindFreeXtraSlotL()"},
+          {5, "int FindFreeXtraSlotR()"},
+          {6, "int FindXtra(bool p_bLeft, string p_ksrName)"},
+          {7, "int GetAlertCounter()"},
+          {8, "^CWindow GetWindow()"},
+          {9, "^CTribeViewLayoutMgr.CIconInfo GetXtra(bool p_bLeft, int p_iIndex)"},
+          {10, "int NumXtra(bool p_bLeft)"},
+          {11, "void RemXtra(bool p_bLeft, int p_iIndex)"},
+          {12, "void SetAlertCounter(int p_iNewVal)"},
+          {13, "void SetWindow(^CWindow p_pxWindow)"}}},
+        {"CPyramidFrame",
+         {{130, "color GetColor()"}, {131, "void SetColor(color p_kxrColor)"}, {132, "void SetRect(rect p_krxRect)"}}},
+        {"CGraphStatic",
+         {{152, "void AddLine(int p_iFromX, int p_iFromY, int p_iToX, int p_iToY, color p_xColor)"},
+          {153, "void ClearCanvas()"}}},
+        {"CUIVemlView", {{158, "bool IsInitialized()"}}},
+        {"CUIMgr.TFeedbackFrame", {{1, "void destructor()"}}},
+        {"CInputController",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "bool HandleMsg(bitset p_dwType, bitset p_dwFlags, int p_iKey, int p_iX, int p_iY)"},
+          {4, "void Render()"}}},
+        {"CScapeMgrCln.CGrid",
+         {{1, "void destructor()"},
+          {3, "color GetColor()"},
+          {4, "int GetGridType()"},
+          {5, "void SetColor(color p_kxrColor)"},
+          {6, "void SetGridType(int p_iType)"}}},
+        {"CSoundMgrCln",
+         {{3, "static void GetListenerPos(ref vec3 po_rvPosition)"},
+          {4, "static int GetMainVolume()"},
+          {5, "static int GetVolume(bitset p_dwVolTrk)"},
+          {6, "static bool IsGameRunning()"},
+          {7, "static bool IsIntroFinished()"},
+          {8, "static int MilesGetStreamPosition(int p_hStreamHandle)"},
+          {9, "static bool MilesIsPlaying(int p_hStreamHandle)"},
+          {10, "static void MilesPauseStreams()"},
+          {11,
+           "static int MilesPlayStream(string p_ksrFilename, real p_fPositionMS, real p_fCrossFadeMS, bool p_bLoop)"},
+          {12, "static void MilesResumeStreams()"},
+          {13, "static void OggCrossfadeTo(int p_iPlayerIndex, int p_iTimeMS)"},
+          {14, "static void OggFade(int p_iPlayerIndex, real p_fVolumeStart, real p_fVolumeTarget, int p_iTimeMS)"},
+          {15, "static real OggGetFadeTargetVolume(int p_iPlayerIndex)"},
+          {16, "static real OggGetFadeVolume(int p_iPlayerIndex)"},
+          {17, "static real OggGetLength(int p_iPlayerIndex)"},
+          {18, "static int OggGetLengthPCM(int p_iPlayerIndex)"},
+          {19, "static real OggGetPosition(int p_iPlayerIndex)"},
+          {20, "static int OggGetPositionPCM(int p_iPlayerIndex)"},
+          {21, "static real OggGetVolume(int p_iPlayerIndex)"},
+          {22, "static bool OggPlay(int p_iPlayerIndex, string p_ksrFilename, int p_iPositionPCM)"},
+          {23, "static void OggSetVolume(int p_iPlayerIndex, real p_fVolume)"},
+          {24, "static void OggStop(int p_iPlayerIndex)"},
+          {25, "static void SetGameIsRunning(bool p_bGameRunning)"},
+          {26, "static void SetMainVolume(int p_iMainVol)"},
+          {27, "static void SetVolume(bitset p_dwVolTrk, int p_iVolume)"},
+          {28, "static void SetVolumeRamp(bitset p_dwVolTrk, int p_iVolume, int p_iFadeMS)"},
+          {29, "static bool UseMiles()"}}},
+        {"CSoundEventMgrClient.CSoundHandle",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {2, "ref CSoundEventMgrClient.CSoundHandle op_Assign(CSoundEventMgrClient.CSoundHandle p_kxrOther)"},
+          {3, "static CSoundEventMgrClient.CSoundHandle InvalidHandle()"},
+          {4, "bool op_NotEqual(CSoundEventMgrClient.CSoundHandle p_kxrOther)"},
+          {5, "bool op_Equal(CSoundEventMgrClient.CSoundHandle p_kxrOther)"}}},
+        {"CSoundEventMgrClient",
+         {{7, "CGameTimeSpan GetSampleLengthMS(CSoundEventMgrClient.CSoundHandle p_khrSound)"},
+          {8, "bool IsPlaying(CSoundEventMgrClient.CSoundHandle p_khrSound)"},
+          {9, "bool IsValid(CSoundEventMgrClient.CSoundHandle p_khrSound)"},
+          {10, "void PauseSound(CSoundEventMgrClient.CSoundHandle p_khrSound)"},
+          {11, "CSoundEventMgrClient.CSoundHandle Play3DSound(string p_ksrSoundEventName, vec3 p_kvrPos)"},
+          {12,
+           "CSoundEventMgrClient.CSoundHandle Play3DSound(string p_ksrSoundEventName, vec3 p_kvrPos, bool p_bWarnMissing)"},
+          {13, "CSoundEventMgrClient.CSoundHandle PlayFake3DSound(string p_ksrSoundEventName, vec3 p_kvrPos)"},
+          {14,
+           "CSoundEventMgrClient.CSoundHandle PlayGlobalSound(string p_ksrSoundEventName, bitset p_dwVolumeTrack, int p_iPriority)"},
+          {15,
+           "CSoundEventMgrClient.CSoundHandle PlayGlobalSound(string p_ksrSoundEventName, bitset p_dwVolumeTrack, int p_iPriority, int p_iSubSound)"},
+          {16, "void ResumeSound(CSoundEventMgrClient.CSoundHandle p_khrSound)"},
+          {17, "void StopSound(CSoundEventMgrClient.CSoundHandle p_khrSound)"}}},
+        {"CVisFXManager.FXBlooming",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "static void Enable(bool p_bEnable)"},
+          {4,
+           "static void GetCurrentValues(ref color po_xrDot3Color, ref color po_xrBlendColor, ref real po_frBlendFactor)"},
+          {5, "static void SetBlurValues(int p_iRange)"},
+          {6, "static void SetCurrentValues(color p_kxDot3Color, color p_kxBlendColor, real p_fBlendFactor)"},
+          {7, "static void SetDebug(bool p_bDebug)"}}},
+        {"CVisFXManager.FXWeather",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "static void Enable(bool p_bEnable)"},
+          {4, "static int GetIntensity()"},
+          {5, "static int GetType()"},
+          {6, "static void GetWind(ref real po_frDirX, ref real po_frDirY)"},
+          {7, "static bool IsEnabled()"},
+          {8, "static void SetIntensity(int p_iIntensity)"},
+          {9, "static void SetRainTextures(string p_ksrTex0, string p_ksrTex1, string p_ksrTex2, string p_ksrTex3)"},
+          {10, "static void SetSnowTextures(string p_ksrTex0, string p_ksrTex1, string p_ksrTex2, string p_ksrTex3)"},
+          {11, "static void SetType(int p_iWeatherType)"},
+          {12, "static void SetWind(real p_fDirX, real p_fDirY)"},
+          {13, "static void SetWindDir(real p_fAngle)"},
+          {14, "static void SetWindStrength(real p_fStrength)"}}},
+        {"CVisFXManager.FXLavaGlow",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "static void Enable(bool p_bEnable)"},
+          {4, "static bool IsEnabled()"}}},
+        {"CVisFXManager", {}},
+        {"CSubscriptionMgr",
+         {{3,
+           "static bool EvtGetData_ObjChange(CEvtPointer p_kxrEvt, ref CClntHndl po_xrHandle, ref bitset po_dwrTypes, ref bitset po_dwrAttribGroups)"},
+          {4, "static ^CTechTreeDef.TFilterChangeDesc EvtGetData_ObjChangeTTFilterChanges(CEvtPointer p_kxrEvt)"},
+          {5, "static CEvtClass GetEvtClass_ObjChange()"},
+          {6, "bitset GetGroupMask(string p_ksrGroups)"},
+          {7,
+           "void SubscribeObjChanges(^CWindow p_pxRecv, CClntHndl p_kxrHandle, bitset p_dwTypes, string p_ksrAttribGroups)"},
+          {8, "void SubscribeObjChanges(^CWindow p_pxRecv, bitset p_dwTypes, string p_ksrAttribGroups)"},
+          {9, "void UnsubscribeObjChanges(^CWindow p_pxRecv)"},
+          {10,
+           "void UnsubscribeObjChanges(^CWindow p_pxRecv, CClntHndl p_kxrHandle, bitset p_dwTypes, string p_ksrAttribGroups)"},
+          {11, "void UnsubscribeObjChanges(^CWindow p_pxRecv, bitset p_dwTypes, string p_ksrAttribGroups)"}}},
+        {"CSkyMgr",
+         {{3, "void GetFogDistances(ref real po_frStart, ref real po_frEnd)"},
+          {4, "real GetViewDepth()"},
+          {5, "void InitPostLevelLoaded()"},
+          {6, "void LoadSkyClouds(string p_ksrPath)"},
+          {7, "void LoadSkyColors(string p_ksrPath)"},
+          {8, "void SaveSkyColors(string p_ksrPath)"},
+          {9, "void SetCloudHeightOffset(real p_fHeightOffset)"},
+          {10, "void SetCloudLifeTime(real p_fMinTime, real p_fMaxTime)"},
+          {11, "void SetCloudSize(real p_fMinSize, real p_fMaxSize)"},
+          {12, "void SetCloudSpeed(real p_fMinSpeed, real p_fMaxSpeed)"},
+          {13, "void SetCloudsEnabled(bool p_bEnable)"},
+          {14, "void SetFogDistances(real p_fStart, real p_fEnd)"},
+          {15, "void SetNrOfClouds(int p_iSmallClouds, int p_iBigClouds)"},
+          {16, "void SetViewDepth(real p_fViewDepth)"}}},
+        {"CClientInventory",
+         {{3, "bool Check(CFourCC p_xFourCC)"},
+          {4, "int Count()"},
+          {5, "int FindItem(CClntHndl p_hItem)"},
+          {6, "CClntHndl GetItem(int p_iIndex)"},
+          {7, "int GetSize()"}}},
+        {"CSystemStats",
+         {{1, "void destructor()"},
+          {3, "real GetAvgFrameRate()"},
+          {4, "real GetAvgPolygonRate()"},
+          {5, "real GetFrameRate()"},
+          {6, "vec3 GetPickPoint()"},
+          {7, "int GetPolygonCount()"},
+          {8, "real GetPolygonRate()"}}},
+        {"CWallMapCln",
+         {{4,
+           "bool CalcWall(int p_iOwner, string p_ksrClass, vec3 p_kvrStart, vec3 p_kvrEnd, ref CWallMap.CWall po_xrWall, int p_iNumValidTiles)"},
+          {5,
+           "bool CalcWall(int p_iOwner, string p_ksrClass, vec3 p_kvrStart, vec3 p_kvrEnd, ref CWallMap.CWall po_xrWall)"},
+          {6, "void EnableGridRendering(bool p_bEnabled)"},
+          {7, "void EnableMapRendering(bool p_bEnabled)"},
+          {8, "void EnablePassageRendering(bool p_bEnabled)"},
+          {9, "bool GetGridRenderingEnabled()"},
+          {10, "bool GetMapRenderingEnabled()"},
+          {11, "bool GetPassageRendering()"},
+          {12, "^CObj GetWall(CWallMap.CWall p_krxWall)"},
+          {13, "bitset GetWallClass(string p_ksrClass)"},
+          {14,
+           "^CGhost PreviewWall(CWallMap.CWall p_krxWall, string p_ksrGfx, color p_xColorA, int p_iNumA, color p_xColorB)"},
+          {15, "^CGhost PreviewWall(CWallMap.CWall p_krxWall, string p_ksrGfx, color p_xColor)"},
+          {16, "void ShowPlacement(CWallMap.CWall p_krxWall, vec3 p_kvrPos)"}}},
+        {"CGfxMgr",
+         {{4, "void DisableTextureDetailTable()"},
+          {5, "void EnableTextureDetailTable()"},
+          {6, "int GetCurrentAdapterIndex()"},
+          {7, "int GetGfxAdapterCount()"},
+          {8, "bool GetGfxAdapterInfo(int p_iAdapter, ref bool po_brPrimary, ref string po_srDesc)"},
+          {9, "bool GetGfxAdapterMode(int p_iAdapter, int p_iModeIndex, ref int po_irWidth, ref int po_irHeight)"},
+          {10, "real GetTextureDetailLevel()"},
+          {11, "void ResetTextures()"}}},
+        {"CDiplomacyClnMgr",
+         {{3, "int GetMyOpinion(int p_iOwnerId)"},
+          {4, "int GetTheirOpinion(int p_iOwnerId)"},
+          {5, "void SetMyOpinion(int p_iOwnerId, int p_iOpinion)"}}},
+        {"CObjQueryCln",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "void Clear()"},
+          {4, "void ClearAttribsNeg()"},
+          {5, "void ClearAttribsPos()"},
+          {6, "void ClearClasses()"},
+          {7, "void ClearExcludes()"},
+          {8, "void ClearFlagsNeg()"},
+          {9, "void ClearFlagsPos()"},
+          {10, "void ClearOwners()"},
+          {11, "void ClearRegion()"},
+          {12, "void ClearTypes()"},
+          {13, "void ClearVisibility()"},
+          {14, "void Exclude(CObjList p_kxrList)"},
+          {15, "void Exclude(CClntHndl p_khrObj, bool p_bAppend)"},
+          {16, "void Exclude(CClntHndl p_khrObj)"},
+          {17, "void Exclude(CObjList p_kxrList, bool p_bAppend)"},
+          {18, "bool Execute(ref CObjList po_xrResult)"},
+          {19, "void RegionCircle(vec3 p_kvrCenter, real p_fRadius)"},
+          {20, "void RegionCircleAux(vec3 p_kvrCenter, real p_fRadius)"},
+          {21, "void RegionCone(vec3 p_kvrCenter, real p_fRadius, real p_fFallOff)"},
+          {22, "void RegionConeAux(vec3 p_kvrCenter, real p_fRadius, real p_fFallOff)"},
+          {23, "void RegionOval(vec3 p_kvrCenter, real p_fXRadius, real p_fYRadius)"},
+          {24, "void RegionOvalAux(vec3 p_kvrCenter, real p_fXRadius, real p_fYRadius)"},
+          {25, "void RegionRect(vec3 p_kvrCenter, real p_fHalfWidth, real p_fHalfHeight)"},
+          {26, "void RegionRect(vec3 p_kvrMin, vec3 p_kvrMax)"},
+          {27, "void RegionRectAux(vec3 p_kvrMin, vec3 p_kvrMax)"},
+          {28, "void RegionRectAux(vec3 p_kvrCenter, real p_fHalfWidth, real p_fHalfHeight)"},
+          {29, "void SetAttribsNeg(string p_ksrKey, int p_iValue)"},
+          {30, "void SetAttribsNeg(string p_ksrKey, real p_fValue)"},
+          {31, "void SetAttribsNeg(string p_ksrKey, string p_ksrValue)"},
+          {32, "void SetAttribsNeg(string p_ksrKey, bool p_bValue)"},
+          {33, "void SetAttribsPos(string p_ksrKey, int p_iValue)"},
+          {34, "void SetAttribsPos(string p_ksrKey, string p_ksrValue)"},
+          {35, "void SetAttribsPos(string p_ksrKey, bool p_bValue)"},
+          {36, "void SetAttribsPos(string p_ksrKey, real p_fValue)"},
+          {37, "void SetClass(int p_iClassID)"},
+          {38, "void SetClass(string p_ksrClass)"},
+          {39, "void SetClass(int p_iClassID, bool p_bAppend)"},
+          {40, "void SetClass(string p_ksrClass, bool p_bAppend)"},
+          {41, "void SetFlagsNeg(bitset p_dwFlags)"},
+          {42, "void SetFlagsNeg(bitset p_dwFlags, bool p_bAppend)"},
+          {43, "void SetFlagsPos(bitset p_dwFlags)"},
+          {44, "void SetFlagsPos(bitset p_dwFlags, bool p_bAppend)"},
+          {45, "void SetOwner(int p_iOwner, bool p_bAppend)"},
+          {46, "void SetOwner(int p_iOwner)"},
+          {47, "void SetRegion(string p_ksrRegion)"},
+          {48, "void SetType(string p_ksrType)"},
+          {49, "void SetType(CFourCC p_kxrType, bool p_bAppend)"},
+          {50, "void SetType(string p_ksrType, bool p_bAppend)"},
+          {51, "void SetType(CFourCC p_kxrType)"},
+          {52, "void SetVisibility(int p_iOwner, bool p_bVisible)"},
+          {53, "void SetVisibility(int p_iOwner, bool p_bVisible, bool p_bAppend)"}}},
+        {"CQuestMgrClient",
+         {{16, "void DeleteQuest(CGuid p_kxrQuestQuid)"}, {17, "void Swap(CGuid p_kxrFirst, CGuid p_kxrSecond)"}}},
+        {"CIdiObjMgrClient", {{1, "void destructor()"}, {3, "void SetRenderFlag(bool p_bValue)"}}},
+        {"CItemCtrl", {{142, "^CPropCtrl GetPropCtrl()"}}},
+        {"CPropCtrl", {}},
+        {"CItemPropView", {{138, "void Init(^CPropCtrl p_pxPropCtrl)"}}},
+        {"CSequence",
+         {{1, "void destructor()"},
+          {3, "^CActor AddActor(CGuid p_kxrActorGuid)"},
+          {4, "^CSeqCamera AddCamera(string p_ksrName, CCamera p_kxrCamera)"},
+          {5, "void constructor(CGameTime p_kxrStartTime)"},
+          {6, "void CaptureStart(string p_ksrFile)"},
+          {7, "void CaptureStop()"},
+          {8, "void DelActor(CGuid p_kxrActorGuid)"},
+          {9, "void DelCamera(CGuid p_kxrCameraIdent)"},
+          {10, "int FindActor(CGuid p_kxrActorGuid)"},
+          {11, "int GetActiveCameraIdx()"},
+          {12, "^CActor GetActor(CGuid p_kxrActorGuid)"},
+          {13, "^CActor GetActor(int p_iActorID)"},
+          {14, "^CActor GetActor(string p_ksrActorName)"},
+          {15, "^CObj GetBasePosObj()"},
+          {16, "bool GetBasePosObjLinkDesc(int p_iLinkID, ref CFourCC po_xrFCC, ref vec3 po_vrPos, ref Quat po_qrRot)"},
+          {17, "bool GetBasePosObjLinkDesc(CFourCC p_kxrFCC, ref vec3 po_vrPos, ref Quat po_qrRot)"},
+          {18, "int GetBasePosObjNumLinks()"},
+          {19, "^CSeqCamera GetCamera(CGuid p_kxrIdent)"},
+          {20, "^CSeqCamera GetCamera(string p_kxrName)"},
+          {21, "^CSeqCamera GetCamera(int p_iIndex)"},
+          {22, "bool GetDisableFOW()"},
+          {23, "bool GetHideSeqRegObjs()"},
+          {24, "int GetLipSyncSoundMode()"},
+          {25, "bool GetPlayLipSyncSounds()"},
+          {26, "bool GetPlaySetFixTime()"},
+          {27, "CCamera GetSaveCamera()"},
+          {28, "string GetSettingFile()"},
+          {29, "vec3 GetWorldPos()"},
+          {30, "bool IsInCapture()"},
+          {31, "bool IsPaused()"},
+          {32, "bool IsPlaying()"},
+          {33, "bool IsRepeat()"},
+          {34, "int NumActors()"},
+          {35, "int NumCameras()"},
+          {36, "void Pause()"},
+          {37, "void Play()"},
+          {38, "void SetActiveCameraIdx(int p_iCameraIdx)"},
+          {39, "void SetBasePosObj(CClntHndl p_khrBaseObj)"},
+          {40, "void SetDisableFOW(bool p_bValue)"},
+          {41, "void SetHideSeqRegObjs(bool p_bValue)"},
+          {42, "void SetLipSyncSoundMode(int p_iMode)"},
+          {43, "void SetPlayLipSyncSounds(bool p_bValue)"},
+          {44, "void SetPlaySetFixTime(bool p_bValue)"},
+          {45, "void SetRepeat(bool p_bRepeat)"},
+          {46, "void SetSettingFile(string p_ksrSIF)"},
+          {47, "void Stop()"},
+          {48, "void TranslatePos(vec3 p_kvrPosOffset)"}}},
+        {"CActor",
+         {{3, "CGuid GetActorGuid()"},
+          {4, "bool GetEditorVisible()"},
+          {5, "CFourCC GetGODClass()"},
+          {6, "string GetName()"},
+          {7, "^CObj GetObj()"},
+          {8, "^CPropCtrl GetPropCtrlFlags()"},
+          {9, "^CPropCtrl GetPropCtrlLinks()"},
+          {10, "^CPropCtrl GetPropCtrlMisc()"},
+          {11, "^CPropCtrl GetPropCtrlObjQuery()"},
+          {12, "bool HasLinkReference(ref CStringArray po_xrOutput)"},
+          {13, "void Replace(string p_ksrObjClass)"},
+          {14, "void SetEditorVisible(bool p_bValue)"},
+          {15, "void SetName(string p_ksrName)"}}},
+        {"CSeqCamera",
+         {{3, "^CCameraInfo GetCameraInfo()"},
+          {4, "real GetFOV()"},
+          {5, "string GetName()"},
+          {6, "vec3 GetPos()"},
+          {7, "^CPropCtrl GetPropCtrl()"},
+          {8, "Quat GetRot()"},
+          {9, "bool ImportCameraPath(string p_ksrFile)"},
+          {10, "bool IsImported()"},
+          {11, "bool IsSelected()"},
+          {12, "void ResetStartPos(vec3 p_kvrPos, vec3 p_kvrDir)"},
+          {13, "void SetFOV(real p_fFOV)"},
+          {14, "void SetName(string p_ksrName)"},
+          {15, "void SetPos(vec3 p_kvrPos)"},
+          {16, "void SetRot(Quat p_kqrRot)"}}},
+        {"CSeqTrackCtrl",
+         {{144, "void AddActor(^CActor p_pxActor)"},
+          {145, "void AddTrackContainer(^CTrackContainer p_pxTrackContainer)"},
+          {146, "bool CreateActor(^CActorPreset p_pxPreset, vec3 p_kvrPos, Quat p_kqrRot)"},
+          {147, "void DelActor(CGuid p_kxrActor)"},
+          {148, "void DeselectAllActors()"},
+          {149, "bool GetCamMode()"},
+          {150, "bool GetEditMode()"},
+          {151, "^CSeqRuler GetRuler()"},
+          {152, "^CSequence GetSequence()"},
+          {153, "void Load(string p_ksrFileName)"},
+          {154, "void OnItemCtrlSelect(^CItemCtrl p_pxItemCtrl)"},
+          {155, "void OnItemDataChanged(^CItemCtrl p_pxItemCtrl)"},
+          {156, "void OnUpdateCameraView(^CSequence p_pxSequence, ^CCamera p_pxCamera)"},
+          {157, "void OnUpdateControlPanel(^CSequence p_pxSequence, ^CSeqRuler p_pxSeqRuler)"},
+          {158, "void Save(string p_ksrFileName)"},
+          {159, "bool SaveActorPreset(CGuid p_kxrActorGuid, string p_ksrPresetFile)"},
+          {160, "void SelectActor(CGuid p_kxrActor)"},
+          {161, "void SetActorVisible(CGuid p_kxrActor, bool p_bValue)"},
+          {162, "void SetCamMode(bool p_bCamMode)"},
+          {163, "void SetEditMode(bool p_bEditMode)"},
+          {164, "void SetRuler(^CSeqRuler p_pxRuler)"},
+          {165, "void SetSequence(^CSequence p_pxSequence)"}}},
+        {"CSeqRuler",
+         {{130, "void DeleteSelectedKey()"},
+          {131, "int GetEndPos()"},
+          {132, "^CItemCtrl GetItem()"},
+          {133, "int GetLength()"},
+          {134, "int GetRulerPos()"},
+          {135, "^CSeqCamera GetSeqCamera()"},
+          {136, "^CSequence GetSequence()"},
+          {137, "int GetStartPos()"},
+          {138, "void GoToNextKey()"},
+          {139, "void GoToPrevKey()"},
+          {140, "void SetEndPos(int p_iEndPos)"},
+          {141, "void SetItemPropView(^CItemPropView p_pxItemPropView)"},
+          {142, "void SetLength(int p_iLength)"},
+          {143, "int SetRulerPos(int p_iRulerPos)"},
+          {144, "void SetStartPos(int p_iStartPos)"}}},
+        {"IBaseTrack", {{134, "CFourCC GetType()"}, {135, "void SetType(CFourCC p_xType)"}}},
+        {"CGlobalTrack", {}},
+        {"CTrackContainer",
+         {{130, "void AddTrack(^IBaseTrack p_pxTrack)"},
+          {131, "^IBaseTrack GetTrack(int p_iIndex)"},
+          {132, "int NumTracks()"},
+          {133, "void SetTrackCtrl(^CSeqTrackCtrl p_pxTrackCtrl)"}}},
+        {"CActorPreset",
+         {{0, "void constructor()"},
+          {1, "void destructor()"},
+          {3, "void DoYArc(ref CArc arc)"},
+          {4, "string GetObjClass()"}}},
+    };
+    const std::map<std::string, SBndLayoutClass> xLayout =
+        BndReadLayout(std::filesystem::path(TL_BND_MANIFEST_DIR) / "bndClient.manifest");
+    for (const auto& [pkClass, krList] : kaxLists) {
+        SCOPED_TRACE(pkClass);
+        const auto itClass = xLayout.find(pkClass);
+        ASSERT_NE(itClass, xLayout.end());
+        const SBndLayoutClass& krClass = itClass->second;
+        for (int32_t iSlot = krClass.m_iFirst; iSlot < krClass.m_iEnd; ++iSlot) {
+            const auto itWanted = krList.find(iSlot);
+            const auto itRow = krClass.m_xRows.find(iSlot);
+            const std::string sRow = itRow != krClass.m_xRows.end() ? itRow->second : "(none)";
+            EXPECT_EQ(sRow, itWanted != krList.end() ? itWanted->second : "-") << "slot " << iSlot;
+        }
+        for (const auto& [iSlot, krRow] : krList) {
+            EXPECT_TRUE(iSlot >= krClass.m_iFirst && iSlot < krClass.m_iEnd) << "slot " << iSlot << " " << krRow;
+        }
     }
 }
 

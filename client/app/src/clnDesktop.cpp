@@ -81,8 +81,8 @@ void CDesktop::SendInput(int32_t p_iEvent, int32_t p_iFlags, int32_t p_iPos, int
     } else {
         m_pxController->OnInput(p_iEvent, p_iFlags, p_iPos, p_iX, p_iY);
     }
-    if (m_pxSeqEdItem != nullptr) {
-        m_pxSeqEdItem->OnInput(p_iEvent, p_iFlags, p_iPos, p_iX, p_iY);
+    if (IDesktopSeqEdItemCtrl* pxSeqEdItem = GetSeqEdItemCtrl()) {
+        pxSeqEdItem->OnInput(p_iEvent, p_iFlags, p_iPos, p_iX, p_iY);
     }
 }
 
@@ -104,9 +104,20 @@ void CDesktop::NotifyFrame()
             m_pxController->OnInput(kiDesktopFrameEvent, 0, 0, 0, 0);
         }
     }
-    if (m_pxSeqEdItem != nullptr) {
-        m_pxSeqEdItem->OnFrame(m_rxHost.GetDebugHelper());
+    if (IDesktopSeqEdItemCtrl* pxSeqEdItem = GetSeqEdItemCtrl()) {
+        pxSeqEdItem->OnFrame(m_rxHost.GetDebugHelper());
     }
+}
+
+void CDesktop::SetSeqEdItemCtrl(IDesktopSeqEdItemCtrl* p_pxSeqEdItemCtrl)
+{
+    const auto* pkWindow = dynamic_cast<const Weve::CWindow*>(p_pxSeqEdItemCtrl);
+    m_iSeqEdItem = pkWindow != nullptr ? pkWindow->GetHandle() : 0;
+}
+
+IDesktopSeqEdItemCtrl* CDesktop::GetSeqEdItemCtrl() const
+{
+    return dynamic_cast<IDesktopSeqEdItemCtrl*>(DesktopResolve(m_iSeqEdItem));
 }
 
 void CDesktop::KeepFocus()

@@ -67,7 +67,7 @@ public:
     DtCalls& m_rvCalls;
 };
 
-class CDtSeqEd : public ZEM::IDesktopSeqEdItemCtrl
+class CDtSeqEd : public CWindow, public ZEM::IDesktopSeqEdItemCtrl
 {
 public:
     explicit CDtSeqEd(DtCalls& p_rvCalls) : m_rvCalls(p_rvCalls) {}
@@ -260,6 +260,29 @@ TEST_F(DesktopTest, WithoutControllerNothingIsForwardedButTheWindowStillHandlesI
     m_pxDesktop->NotifyFrame();
     EXPECT_EQ(m_vCalls, DtCalls{"seqed frame debug"});
     m_pxDesktop->AttachScriptObject(nullptr);
+}
+
+// The selected item window may die while selected: the desktop then feeds
+// nothing instead of reaching freed memory.
+TEST_F(DesktopTest, ADeletedSelectedItemWindowIsNoLongerFed)
+{
+    auto* pxSeqEd = new CDtSeqEd(m_vCalls);
+    m_pxDesktop->SetSeqEdItemCtrl(pxSeqEd);
+    EXPECT_EQ(m_pxDesktop->GetSeqEdItemCtrl(), pxSeqEd);
+    m_pxDesktop->NotifyFrame();
+    EXPECT_EQ(m_vCalls, DtCalls{"seqed frame debug"});
+    delete pxSeqEd;
+    m_vCalls.clear();
+    EXPECT_EQ(m_pxDesktop->GetSeqEdItemCtrl(), nullptr);
+    m_pxDesktop->NotifyFrame();
+    m_pxDesktop->DispatchMessage(Weve::WefaMakeMessage(Weve::UIMsg::sMMove, 0, 0));
+    EXPECT_TRUE(m_vCalls.empty());
+    // Null clears it.
+    CDtSeqEd xOther(m_vCalls);
+    m_pxDesktop->SetSeqEdItemCtrl(&xOther);
+    m_pxDesktop->SetSeqEdItemCtrl(nullptr);
+    m_pxDesktop->NotifyFrame();
+    EXPECT_TRUE(m_vCalls.empty());
 }
 
 TEST_F(DesktopTest, HideAndUnhideRestoreShownChildrenAndSkipStaleOnes)

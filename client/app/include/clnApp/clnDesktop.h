@@ -104,7 +104,10 @@ public:
     void SetIngameScreen(Weve::CWindow* p_pxIngameScreen);
     void SetInputController(CDesktopInputController* p_pxInputController) { m_pxController = p_pxInputController; }
     CDesktopInputController* GetInputController() const { return m_pxController; }
-    void SetSeqEdItemCtrl(IDesktopSeqEdItemCtrl* p_pxSeqEdItemCtrl) { m_pxSeqEdItem = p_pxSeqEdItemCtrl; }
+    // The selected item window, kept by its handle: it may die while selected.
+    // One that is no window is not kept.
+    void SetSeqEdItemCtrl(IDesktopSeqEdItemCtrl* p_pxSeqEdItemCtrl);
+    IDesktopSeqEdItemCtrl* GetSeqEdItemCtrl() const;
     void SetStandardActivationChild(Weve::CWindowHandle p_hWnd) { m_iActivationChild = p_hWnd; }
     void SetStandardActivationChild(Weve::CWindow* p_pxWnd);
 
@@ -123,7 +126,7 @@ private:
 
     IDesktopHost& m_rxHost;
     CDesktopInputController* m_pxController = nullptr;
-    IDesktopSeqEdItemCtrl* m_pxSeqEdItem = nullptr;
+    Weve::CWindowHandle m_iSeqEdItem = 0;
     Weve::CWindowHandle m_iActivationChild = 0;
     Weve::CWindowHandle m_iLastFocus = 0;
     Weve::CWindowHandle m_iIngameScreen = 0;
