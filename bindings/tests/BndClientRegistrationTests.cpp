@@ -175,12 +175,6 @@ const SBndClientClass kaxBndClientClasses[] = {
     {"CUIVemlView", 37, true},
 };
 
-// The sequencer classes that other work of this change still binds; it
-// empties this list when it lands. Nothing else may stay pending.
-const std::set<std::string> ksBndClassesStillPending = {"CSequence",  "CActorPreset",    "CActor",
-                                                        "CSeqCamera", "CTrackContainer", "CSeqTrackCtrl",
-                                                        "CSeqRuler",  "IBaseTrack",      "CGlobalTrack"};
-
 class BndClientBatch : public ::testing::Test
 {
 protected:
@@ -307,18 +301,15 @@ TEST_F(BndClientBatch, ClassesWithoutAConstructorAreNotMadeByScripts)
 TEST_F(BndClientBatch, EveryClassIsBoundAndTheBoundWindowClassesMakeWindows)
 {
     for (const SBndClientClass& rkClass : kaxBndClientClasses) {
-        EXPECT_EQ(Desc(rkClass.m_pkName)->IsBound(), ksBndClassesStillPending.count(rkClass.m_pkName) == 0)
-            << rkClass.m_pkName;
+        EXPECT_TRUE(Desc(rkClass.m_pkName)->IsBound()) << rkClass.m_pkName;
     }
-    // Window resources naming a class not bound take the plain window.
+    // Window resources naming a sequencer or game window class make that window.
     Weve::CZslWindowScriptSystem xWindows(m_xSystem);
     for (const char* pkWindow : {"CItemCtrlBmp", "CItemCtrlLight", "CItemPropView", "CSeqRuler", "CSeqTrackCtrl",
                                  "CTrackContainer", "CGlobalTrack", "CCard", "CWindow"}) {
         int32_t iType = -1;
-        EXPECT_EQ(xWindows.FindClass(YStr(pkWindow), iType), ksBndClassesStillPending.count(pkWindow) == 0) << pkWindow;
-        if (ksBndClassesStillPending.count(pkWindow) == 0) {
-            EXPECT_EQ(iType, Desc(pkWindow)->m_iTypeId) << pkWindow;
-        }
+        EXPECT_TRUE(xWindows.FindClass(YStr(pkWindow), iType)) << pkWindow;
+        EXPECT_EQ(iType, Desc(pkWindow)->m_iTypeId) << pkWindow;
     }
 }
 
@@ -777,16 +768,11 @@ std::map<std::string, SBndLayoutClass> BndReadLayout(const std::filesystem::path
     return xClasses;
 }
 
-// What a layout still leaves pending, as "Class" or "Class slot N", except
-// the classes allowed.
-std::vector<std::string> BndPendingMarks(const std::filesystem::path& p_krFile,
-                                         const std::set<std::string>& p_krAllowed)
+// What a layout still leaves pending, as "Class" or "Class slot N".
+std::vector<std::string> BndPendingMarks(const std::filesystem::path& p_krFile)
 {
     std::vector<std::string> vsMarks;
     for (const auto& [krName, krClass] : BndReadLayout(p_krFile)) {
-        if (p_krAllowed.count(krName) != 0) {
-            continue;
-        }
         if (krClass.m_bPending) {
             vsMarks.push_back(krName);
         }
@@ -827,7 +813,7 @@ TEST(BndBatchesComplete, NoBatchLeavesAClassOrAMethodPending)
             continue;
         }
         xSeen.insert(krEntry.path().stem().string());
-        EXPECT_EQ(BndPendingMarks(krEntry.path(), ksBndClassesStillPending), std::vector<std::string>())
+        EXPECT_EQ(BndPendingMarks(krEntry.path()), std::vector<std::string>())
             << krEntry.path();
     }
     for (const char* pkBatch : {"bndShared", "bndClient", "bndGameMode", "bndLevelEditor"}) {
@@ -835,22 +821,17 @@ TEST(BndBatchesComplete, NoBatchLeavesAClassOrAMethodPending)
     }
 }
 
-// The check finds the one method the shapes fixture leaves pending, and a
-// pending class on its allow-list passes.
+// The check finds the one method the shapes fixture leaves pending.
 TEST(BndBatchesComplete, AMethodLeftPendingFailsTheCheck)
 {
     const std::filesystem::path xShapes =
         std::filesystem::path(TL_BND_MANIFEST_DIR) / ".." / "tests" / "data" / "BndShapes.manifest";
     ASSERT_TRUE(std::filesystem::exists(xShapes));
-    const std::vector<std::string> vsMarks = BndPendingMarks(xShapes, {});
+    const std::vector<std::string> vsMarks = BndPendingMarks(xShapes);
     ASSERT_EQ(vsMarks.size(), 1U);
     const std::string sClass = vsMarks[0].substr(0, vsMarks[0].find(' '));
     EXPECT_EQ(vsMarks[0], sClass + " slot 10");
     EXPECT_EQ(BndReadLayout(xShapes)[sClass].m_xRows.at(10), "int Later()");
-    EXPECT_TRUE(BndPendingMarks(xShapes, {sClass}).empty());
-    // Only the allowed classes keep the client batch from passing.
-    EXPECT_EQ(BndPendingMarks(std::filesystem::path(TL_BND_MANIFEST_DIR) / "bndClient.manifest", {}).size(),
-              ksBndClassesStillPending.size());
 }
 
 // The further classes and the sequencer's: every own slot as the interface
