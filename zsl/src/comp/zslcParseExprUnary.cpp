@@ -193,6 +193,11 @@ bool CExprPasses::PrefixNew(CExprToken& p_rxGroup, int32_t p_iIndex)
     if (!IsType(pkType, TT_Var) && !IsType(pkType, TT_Function)) {
         return Fail(kiMsgUnexpectedSymbol, pkType->m_sText.c_str(), "", pkType->m_iLine);
     }
+    // In order, member access is done in the whole tree before any prefix;
+    // the shared walk does it here for the arguments that move.
+    if (m_bShared && pkType->m_iType == TT_Function && !Members(*p_rxGroup.GetChild(p_iIndex + 1))) {
+        return false;
+    }
     CExprToken* pxNew = new CExprToken(TT_Function, "op_New", iLine, kiCaretNone);
     CExprToken* pxType = p_rxGroup.DetachChild(p_iIndex + 1);
     p_rxGroup.RemoveChildren(p_iIndex, p_iIndex, pxNew, true);
