@@ -245,8 +245,8 @@ bool CExprPasses::Combine(CExprToken& p_rxGroup, int32_t p_iOp)
         }
         return Fail(kiMsgInvalidExpression, sText.c_str(), "", p_rxGroup.m_iLine);
     }
-    CExprToken* pxCall =
-        new CExprToken(TT_Function, ZslcBinaryOperatorMethod(pkOp->m_sText.c_str()), pkOp->m_iLine, kiCaretNone);
+    const YStr& rkMethod = OperatorMethodText(ZslcBinaryOperatorMethod(pkOp->m_sText.c_str()));
+    CExprToken* pxCall = new CExprToken(TT_Function, rkMethod, pkOp->m_iLine, kiCaretNone);
     pxCall->AppendChild(p_rxGroup.DetachChild(p_iOp - 1));
     pxCall->AppendChild(p_rxGroup.DetachChild(p_iOp));
     p_rxGroup.RemoveChildren(p_iOp - 1, p_iOp - 1, pxCall, true);

@@ -3,6 +3,7 @@
 #include "zslcMessages.h"
 #include "zslcParseCursor.h"
 #include "zslcParseExpr.h"
+#include "zslc/zslcTokenTextPool.h"
 
 #include <vector>
 
@@ -86,6 +87,26 @@ bool IsTwoCharOp(const YStr& p_krText)
 }
 
 }  // namespace
+
+const YStr& OwnText()
+{
+    thread_local const YStr s_sOwn = ZslcSharedText("own");
+    return s_sOwn;
+}
+
+const YStr& OperatorMethodText(const char* p_pkMethod)
+{
+    thread_local YStr s_asNames[kiOperatorNameCount];
+    for (int32_t i = 0; i < kiOperatorNameCount; ++i) {
+        if (ZslcOperatorName(i) == p_pkMethod) {
+            if (s_asNames[i].IsEmpty()) {
+                s_asNames[i] = ZslcSharedText(p_pkMethod);
+            }
+            return s_asNames[i];
+        }
+    }
+    return ZslcSharedText(p_pkMethod != nullptr ? p_pkMethod : "");
+}
 
 bool IsNameOrCall(const CExprToken* p_pkToken)
 {
@@ -321,7 +342,7 @@ bool CExprPasses::Names(CExprToken& p_rxGroup)
     for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
         CExprToken* pxItem = p_rxGroup.GetChild(i);
         if (pxItem->m_iType == TT_This && pxItem->GetChildCount() == 0) {
-            pxItem->AppendChild(new CExprToken(TT_Own, "own", pxItem->m_iLine, kiCaretNone));
+            pxItem->AppendChild(new CExprToken(TT_Own, OwnText(), pxItem->m_iLine, kiCaretNone));
         }
         if (pxItem->m_iType != TT_Ident) {
             continue;
@@ -347,7 +368,7 @@ bool CExprPasses::Names(CExprToken& p_rxGroup)
             return Fail(kiMsgUnexpectedSymbol, "^", "(perhaps it is only ambigous)", pxItem->m_iLine);
         }
         pxItem->m_iType = rsName == "this" ? TT_This : TT_Var;
-        pxItem->AppendChild(new CExprToken(TT_Own, "own", pxItem->m_iLine, kiCaretNone));
+        pxItem->AppendChild(new CExprToken(TT_Own, OwnText(), pxItem->m_iLine, kiCaretNone));
     }
     return true;
 }

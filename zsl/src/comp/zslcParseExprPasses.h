@@ -79,6 +79,12 @@ private:
     bool m_bShared = false;
 };
 
+// The shared texts of the items the passes make most often, kept at hand: the
+// pool's look-up hashes the text each time.
+const YStr& OwnText();
+// p_pkMethod as the operator name table gives it (ZslcOperatorName).
+const YStr& OperatorMethodText(const char* p_pkMethod);
+
 // Items that may stand as an operand of postfix, prefix and member access.
 bool IsNameOrCall(const CExprToken* p_pkToken);
 bool IsOpText(const CExprToken* p_pkToken, const char* p_pkText);
