@@ -19,50 +19,29 @@ void ReportScope(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_krTex
 // Instruction operands hold 16 bits.
 constexpr int32_t kiMaxOperandTypeId = 65535;
 
-// How many steps out from p_pkFrom the scope p_pkScope lies; -1 when it
-// does not enclose p_pkFrom.
-int32_t ScopeDistance(const CParseNode* p_pkFrom, const CParseNode* p_pkScope)
-{
-    int32_t iSteps = 0;
-    for (const CParseNode* pkAt = p_pkFrom; pkAt != nullptr; pkAt = pkAt->m_pxParent, ++iSteps) {
-        if (pkAt == p_pkScope) {
-            return iSteps;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 int32_t CVarTable::Find(const YStr& p_krName, const CParseNode* p_pkScope) const
 {
-    // One pass over the entries: a local of the nearest enclosing scope comes
-    // first, then a parameter, a member, a constant; within a rank the first
-    // entry.
-    constexpr int32_t kiParamRank = INT32_MAX - 3;
-    int32_t iFound = -1;
-    int32_t iFoundRank = INT32_MAX;
-    for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
-        const CVarEntry& krEntry = m_vxEntries[i];
-        if (krEntry.m_sName != p_krName) {
-            continue;
-        }
-        int32_t iRank = -1;
-        if (krEntry.IsLocal()) {
-            iRank = ScopeDistance(p_pkScope, krEntry.m_pkScope);
-        } else if (krEntry.IsParameter()) {
-            iRank = kiParamRank;
-        } else if (krEntry.m_iKind == kiVarMember) {
-            iRank = kiParamRank + 1;
-        } else if (krEntry.m_iKind == kiVarConst) {
-            iRank = kiParamRank + 2;
-        }
-        if (iRank >= 0 && iRank < iFoundRank) {
-            iFound = i;
-            iFoundRank = iRank;
+    for (const CParseNode* pkScope = p_pkScope; pkScope != nullptr; pkScope = pkScope->m_pxParent) {
+        for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
+            const CVarEntry& krEntry = m_vxEntries[i];
+            if (krEntry.IsLocal() && krEntry.m_pkScope == pkScope && krEntry.m_sName == p_krName) {
+                return i;
+            }
         }
     }
-    return iFound;
+    static const int32_t kaiOrder[] = {kiVarParam, kiVarMember, kiVarConst};
+    for (int32_t iKind : kaiOrder) {
+        for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
+            const CVarEntry& krEntry = m_vxEntries[i];
+            const bool bKind = iKind == kiVarParam ? krEntry.IsParameter() : krEntry.m_iKind == iKind;
+            if (bKind && krEntry.m_sName == p_krName) {
+                return i;
+            }
+        }
+    }
+    return -1;
 }
 
 bool CVarTable::DeclareLocals(CNodeList& p_rxBody, CCompileError& p_rxErrors)
