@@ -384,6 +384,15 @@ TEST(ParseExpression, ReportsMalformedExpressions)
         {"delete", "error: (Parser) t.zsl: 1:  missing: operand of delete"},
         {"a.", "error: (Parser) t.zsl: 1:  missing:  right side of '.'"},
         {"a : b", "error: (Parser) t.zsl: 1: unexpected symbol ':' "},
+        // Several faults: the first in the order of the steps is reported,
+        // whichever list holds it (the outer list's fold before the inner
+        // one's, member access before a "new" without a type).
+        {"f(g(1 / 0), 2 / 0)", "error: (Parser) t.zsl: 1: division by zero in constant expression: Calculating: 2/0"},
+        {"(a +) * f(b,)",
+         "error: (Parser) t.zsl: 1: invalid expression near '+' in the expression (converted version): a+"},
+        {"x[(a.)] + new", "error: (Parser) t.zsl: 1: syntax error ."},
+        {"new CFoo(.x)", "error: (Parser) t.zsl: 1: syntax error ."},
+        {"((a +)) + (b[1)", "error: (Parser) t.zsl: 1: ] '' expected"},
     };
     CHECK_TABLE(kaxCases);
 }
