@@ -291,6 +291,10 @@ TEST(ParseExpression, BuildsCallsMembersAndOperands)
         {"o.f(a)", "f(o,a)"},
         {"a.b.c", "a.b.c"},
         {"x.y[1]", "op_Index(x.y,int'1')"},
+        // A group first in the brackets is an operand, not a call of the array.
+        {"a[(b)]", "op_Index(a,(b))"},
+        {"a[(i) + 1]", "op_Index(a,op_Add((i),int'1'))"},
+        {"a[(i)][(j)]", "op_Index(op_Index(a,(i)),(j))"},
         {"x.y[1]++", "op_PostIncr(op_Index(x.y,int'1'))"},
         {"f(-a, !b)", "f(own,op_Negation(a),op_LogicalNot(b))"},
         {"new CFoo(1, 2)", "op_New(CFoo,int'1',int'2')"},
