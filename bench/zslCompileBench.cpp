@@ -51,6 +51,9 @@ extern "C" {
 namespace {
 
 constexpr int kiRounds = 5;
+// "--profile": one parse and one full compile, nothing else, for a profiler
+// (callgrind) to count.
+int s_iRounds = kiRounds;
 constexpr int kiFiles = 47;
 constexpr int kiClassesPerFile = 20;
 constexpr int kiStepProcs = 6;
@@ -502,7 +505,7 @@ template <typename F>
 double BestOurs(F&& p_fnRun, std::string& po_rsError)
 {
     double fBest = 1e30;
-    for (int iRound = 0; iRound < kiRounds; ++iRound) {
+    for (int iRound = 0; iRound < s_iRounds; ++iRound) {
         double fSeconds = 0.0;
         if (!p_fnRun(fSeconds, po_rsError)) {
             return -1.0;
@@ -602,9 +605,11 @@ void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuaLoad, double p_
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     YStartUp();
+    const bool bProfile = argc > 1 && std::string(argv[1]) == "--profile";
+    s_iRounds = bProfile ? 1 : kiRounds;
     SSourceSet xSet;
     if (!GenerateSources(xSet)) {
         RemoveSources(xSet);
@@ -613,11 +618,11 @@ int main()
     }
     std::printf("%lld script lines in %d files, %lld Lua lines in one file; processor time%s\n", xSet.m_iScriptLines,
                 kiFiles, xSet.m_iLuaLines, kpkClockNote);
-    const double fLuaLoad = BestLuaLoad(xSet);
+    const double fLuaLoad = bProfile ? -1.0 : BestLuaLoad(xSet);
 #ifdef _WIN32
     const double fLuac = -1.0;
 #else
-    const double fLuac = BestLuac(xSet);
+    const double fLuac = bProfile ? -1.0 : BestLuac(xSet);
 #endif
     std::string sParseError;
     const double fParse = BestOurs(
@@ -635,6 +640,10 @@ int main()
         [&](double& po_rfSeconds, std::string& po_rsError) { return CompileAll(xSet, po_rfSeconds, po_rsError); },
         sCompileError);
     PrintRow("full compile", fCompile, fLuaLoad, fLuac, sCompileError, xSet.m_iScriptLines);
+    if (bProfile) {
+        RemoveSources(xSet);
+        return fCompile >= 0.0 ? 0 : 1;
+    }
     bool bChecked = false;
     std::string sOurChecks;
     double fSeconds = 0.0;

@@ -36,13 +36,15 @@ CTypeRef ToTypeRef(int32_t p_iType, int32_t p_iQualifier)
     return CTypeRef(p_iType, p_iQualifier);
 }
 
-CMethodSignature RecordedSignature(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs)
+// Written into the result's signature: a signature built apart would be
+// copied in whole, its parameter list included.
+void RecordSignature(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs, CMethodSignature& po_rxSignature)
 {
-    DynArray<CTypeRef> vxParams;
+    po_rxSignature.m_sName = p_krName;
+    po_rxSignature.m_vxParams.Clear();
     for (const SGenArg& rkArg : p_krArgs) {
-        vxParams.AddEntry(ToTypeRef(rkArg.m_iType, rkArg.m_iQualifier));
+        po_rxSignature.m_vxParams.AddEntry(ToTypeRef(rkArg.m_iType, rkArg.m_iQualifier));
     }
-    return CMethodSignature(p_krName, vxParams);
 }
 
 std::vector<bool> Temporaries(const std::vector<SExprResult>& p_krArgs)
@@ -114,7 +116,7 @@ bool CompileGenCall(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLi
     po_rxResult = SExprResult();
     po_rxResult.m_xType = CTypePart(xResult.m_iType, xResult.m_iQualifier);
     po_rxResult.m_bTemporary = xResult.m_bTemporary;
-    po_rxResult.m_xCallSignature = RecordedSignature(xResult.m_sSigName, xResult.m_vxSigArgs);
+    RecordSignature(xResult.m_sSigName, xResult.m_vxSigArgs, po_rxResult.m_xCallSignature);
     po_rxResult.m_vbArgTemporaries = Temporaries(p_krArgs);
     // The scalar and pointer instructions consume receiver and arguments;
     // only the conversions to string write into a result cell.
@@ -305,7 +307,7 @@ bool CompileObjCall(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLi
     po_rxResult = SExprResult();
     po_rxResult.m_xType = ResultType(p_krReceiver.m_xType, xResult);
     po_rxResult.m_bTemporary = xResult.m_bTemp;
-    po_rxResult.m_xCallSignature = RecordedSignature(p_krName, MakeGenArgs(p_krArgs));
+    RecordSignature(p_krName, MakeGenArgs(p_krArgs), po_rxResult.m_xCallSignature);
     po_rxResult.m_vbArgTemporaries = Temporaries(p_krArgs);
     po_rxShape.m_bResultSlot = xResult.m_iObjectCall != 0 && xResult.m_iType != kiTypeVoid;
     po_rxShape.m_bCleanup = !xResult.m_bNoCleanup;
@@ -414,7 +416,7 @@ EIntrinsicResult CompileIntrinsicCall(CCompiler& p_rxCompiler, const YStr& p_krN
     TakeBack(p_rxCompiler, xCtx, p_bTypeOnly);
     po_rxResult = SExprResult();
     po_rxResult.m_xType = CTypePart(xResult.m_iType, xResult.m_iQualifier);
-    po_rxResult.m_xCallSignature = RecordedSignature(xResult.m_sSigName, xResult.m_vxSigArgs);
+    RecordSignature(xResult.m_sSigName, xResult.m_vxSigArgs, po_rxResult.m_xCallSignature);
     po_rxResult.m_vbArgTemporaries = Temporaries(p_krArgs);
     return eResult;
 }

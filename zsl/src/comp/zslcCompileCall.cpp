@@ -103,15 +103,17 @@ bool CCompiler::CompileOperandList(const CExprToken* p_pkNode, const CParseNode*
                                    std::vector<SExprResult>& po_rvxArgs)
 {
     const int32_t iCount = p_pkNode->GetChildCount();
-    po_rvxArgs.assign(iCount > 1 ? static_cast<size_t>(iCount - 1) : 0, SExprResult());
+    // Made in place: a copy of a default result costs its type parts.
+    po_rvxArgs.clear();
+    po_rvxArgs.resize(iCount > 1 ? static_cast<size_t>(iCount - 1) : 0);
+    // A reference parameter needs a plain variable loaded by reference.
+    const CTypePart xByReference(kiTypeNone, kiQualReference);
     for (int32_t i = iCount - 1; i >= 1; --i) {
         SExprResult& rxArg = po_rvxArgs[static_cast<size_t>(i - 1)];
         const CExprToken* pkArg = p_pkNode->GetChild(i);
         const size_t iIndex = static_cast<size_t>(i - 1);
         const bool bKeep =
             p_pkKeepReferences != nullptr && iIndex < p_pkKeepReferences->size() && (*p_pkKeepReferences)[iIndex];
-        // A reference parameter needs a plain variable loaded by reference.
-        const CTypePart xByReference(kiTypeNone, kiQualReference);
         if (!CompileExpression(pkArg, p_pkScope, rxArg, p_bTypeOnly, bKeep ? &xByReference : nullptr)) {
             return false;
         }

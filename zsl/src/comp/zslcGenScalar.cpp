@@ -7,6 +7,9 @@
 #include "zslcProcCodeEmitter.h"
 #include "zslcSignatures.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 enum EKind : uint8_t
@@ -83,14 +86,42 @@ const SRow kaxRows[] = {
 
 #undef ZSLC_CMP6
 
+// Every scalar operation looks its row up: an index by type and id, made
+// once, in place of a scan of the table. The first row of a pair wins.
+struct SRowIndex
+{
+    int32_t m_iTypes = 0;
+    int32_t m_iIds = 0;
+    std::vector<int16_t> m_viRows;
+};
+
+const SRowIndex& RowIndex()
+{
+    static const SRowIndex s_xIndex = [] {
+        SRowIndex xIndex;
+        for (const SRow& rkRow : kaxRows) {
+            xIndex.m_iTypes = std::max(xIndex.m_iTypes, rkRow.m_iType + 1);
+            xIndex.m_iIds = std::max(xIndex.m_iIds, rkRow.m_iId + 1);
+        }
+        xIndex.m_viRows.assign(static_cast<size_t>(xIndex.m_iTypes * xIndex.m_iIds), int16_t{-1});
+        for (size_t i = 0; i < sizeof kaxRows / sizeof kaxRows[0]; ++i) {
+            int16_t& riRow =
+                xIndex.m_viRows[static_cast<size_t>(kaxRows[i].m_iType * xIndex.m_iIds + kaxRows[i].m_iId)];
+            riRow = riRow < 0 ? static_cast<int16_t>(i) : riRow;
+        }
+        return xIndex;
+    }();
+    return s_xIndex;
+}
+
 const SRow* FindRow(int32_t p_iType, int32_t p_iId)
 {
-    for (const SRow& rkRow : kaxRows) {
-        if (rkRow.m_iType == p_iType && rkRow.m_iId == p_iId) {
-            return &rkRow;
-        }
+    const SRowIndex& krIndex = RowIndex();
+    if (p_iType < 0 || p_iType >= krIndex.m_iTypes || p_iId < 0 || p_iId >= krIndex.m_iIds) {
+        return nullptr;
     }
-    return nullptr;
+    const int16_t iRow = krIndex.m_viRows[static_cast<size_t>(p_iType * krIndex.m_iIds + p_iId)];
+    return iRow >= 0 ? &kaxRows[iRow] : nullptr;
 }
 
 bool IsAssigning(EKind p_eKind)

@@ -15,7 +15,30 @@ bool IsOperandToken(const CScriptToken& p_krToken)
 
 bool IsNewOrDelete(const CScriptToken& p_krToken)
 {
-    return p_krToken.m_iKind == kiTokIdent && (p_krToken.IsText("new") || p_krToken.IsText("delete"));
+    return p_krToken.m_iKind == kiTokIdent && (p_krToken.m_iCode == kiKwNew || p_krToken.m_iCode == kiKwDelete);
+}
+
+// The item of a keyword that stands in expressions; TT_None for others.
+uint32_t ExpressionWordType(int32_t p_iCode)
+{
+    switch (p_iCode) {
+    case kiKwNew:
+        return TT_New;
+    case kiKwDelete:
+        return TT_Delete;
+    case kiKwTrue:
+        return TT_True;
+    case kiKwFalse:
+        return TT_False;
+    case kiKwNull:
+        return TT_Null;
+    case kiKwThis:
+        return TT_This;
+    case kiKwSuper:
+        return TT_Super;
+    default:
+        return TT_None;
+    }
 }
 
 bool IsExpressionKeyword(int32_t p_iCode)
@@ -243,20 +266,11 @@ bool CExprScanner::AddItem(const CScriptToken& p_krToken)
 
 bool CExprScanner::AddIdentifier(const CScriptToken& p_krToken)
 {
-    static const struct
-    {
-        const char* m_pkText;
-        uint32_t m_iType;
-    } kaxWords[] = {
-        {"new", TT_New},   {"delete", TT_Delete}, {"true", TT_True},   {"false", TT_False},
-        {"null", TT_Null}, {"this", TT_This},     {"super", TT_Super},
-    };
     const int32_t iLine = p_krToken.m_iLine;
-    for (const auto& krWord : kaxWords) {
-        if (p_krToken.IsText(krWord.m_pkText)) {
-            Add(krWord.m_iType, p_krToken.m_sText, iLine);
-            return true;
-        }
+    const uint32_t iWord = ExpressionWordType(p_krToken.m_iCode);
+    if (iWord != TT_None) {
+        Add(iWord, p_krToken.m_sText, iLine);
+        return true;
     }
     if (p_krToken.IsText("__DBGPOS__")) {
         Add(TT_String, YStr(), iLine);
@@ -382,7 +396,7 @@ void DumpInto(YStr& po_rsOut, const CExprToken* p_pkToken)
 
 }  // namespace
 
-bool ParseExpression(CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_iContext)
+bool ParseExpressionBy(EExprWalks p_eWalks, CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_iContext)
 {
     const CScriptToken& xFirst = p_rxCursor.Peek();
     p_rxHolder.m_iLine = xFirst.m_iLine;
@@ -394,7 +408,21 @@ bool ParseExpression(CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_
     if (!xScanner.Scan()) {
         return false;
     }
-    return CExprPasses(p_rxCursor).Run(p_rxHolder.m_xRoot);
+    CExprPasses xPasses(p_rxCursor);
+    return p_eWalks == EExprWalks::kiShared ? xPasses.Run(p_rxHolder.m_xRoot) : xPasses.RunInOrder(p_rxHolder.m_xRoot);
+}
+
+bool ParseExpression(CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_iContext)
+{
+    const int32_t iStart = p_rxCursor.GetPos();
+    if (ParseExpressionBy(EExprWalks::kiShared, p_rxHolder, p_rxCursor, p_iContext)) {
+        return true;
+    }
+    // The shared walks may meet another error first and store none: read the
+    // expression again in order for the message the steps in order give.
+    p_rxHolder.m_xRoot.Clear();
+    p_rxCursor.SetPos(iStart);
+    return ParseExpressionBy(EExprWalks::kiInOrder, p_rxHolder, p_rxCursor, p_iContext);
 }
 
 YStr DumpExpression(const CExprToken* p_pkToken)

@@ -24,6 +24,18 @@ constexpr int32_t kiMaxExprDepth = 128;
 // message is in the lexer's error record; the caller deletes the holder.
 bool ParseExpression(CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_iContext);
 
+// How the passes are run: in two shared walks, each list taking all steps of
+// a walk before its items do (on failure no message is stored), or each step
+// over the whole tree before the next (this order decides the message).
+// ParseExpression runs the shared walks and, when they fail, reads the
+// expression again in order; both ways build the same tree.
+enum class EExprWalks
+{
+    kiShared,
+    kiInOrder
+};
+bool ParseExpressionBy(EExprWalks p_eWalks, CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_iContext);
+
 // A one-line picture of an expression tree, for logs and tests: calls and
 // operators as name(children), names with their owner ("x.y"; a name of
 // the implicit owner alone), literals as type'text', groups in parentheses,

@@ -10,40 +10,78 @@
 
 namespace {
 
-// Binding tightest first.
-const char* const kaapkLevels[][12] = {
-    {"*", "/", "%"},
-    {"+", "-"},
-    {"<<", ">>"},
-    {"<", "<=", ">", ">="},
-    {"==", "!="},
-    {"&"},
-    {"|"},
-    {"$"},
-    {"&&"},
-    {"||"},
-    {"=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "$="},
-};
-
-constexpr int32_t kiLevelCount = static_cast<int32_t>(sizeof kaapkLevels / sizeof kaapkLevels[0]);
+// The two-operand levels, binding tightest first:
+//   0 * / %    1 + -    2 << >>    3 < <= > >=    4 == !=    5 &    6 |
+//   7 $    8 &&    9 ||    10 = *= /= %= += -= <<= >>= &= |= $=
+constexpr int32_t kiLevelCount = 11;
 constexpr int32_t kiSubtractLevel = 1;
 
-// The level of an operator item; -1 for other items. Every symbol is in one
-// level at most, so one lookup per item replaces a scan per level.
+// The level of an operator item (in the list above); -1 for other
+// items. Read from the symbol's characters: it runs for every item.
 int32_t LevelOf(const CExprToken* p_pkToken)
 {
     if (p_pkToken->m_iType != TT_Op) {
         return -1;
     }
-    const char* pkText = p_pkToken->m_sText.c_str();
-    for (int32_t iLevel = 0; iLevel < kiLevelCount; ++iLevel) {
-        for (const char* pkSymbol : kaapkLevels[iLevel]) {
-            if (pkSymbol != nullptr && pkSymbol[0] == pkText[0] && std::strcmp(pkSymbol, pkText) == 0) {
-                return iLevel;
-            }
+    const YStr& rkText = p_pkToken->m_sText;
+    const int32_t iLength = rkText.GetLength();
+    const char c0 = rkText.GetAt(0);
+    if (iLength == 1) {
+        switch (c0) {
+        case '*':
+        case '/':
+        case '%':
+            return 0;
+        case '+':
+        case '-':
+            return 1;
+        case '<':
+        case '>':
+            return 3;
+        case '&':
+            return 5;
+        case '|':
+            return 6;
+        case '$':
+            return 7;
+        case '=':
+            return 10;
+        default:
+            return -1;
         }
     }
-    return -1;
+    const char c1 = rkText.GetAt(1);
+    if (iLength == 3) {
+        return (c0 == '<' || c0 == '>') && c1 == c0 && rkText.GetAt(2) == '=' ? 10 : -1;
+    }
+    if (iLength != 2) {
+        return -1;
+    }
+    if (c1 == '=') {
+        switch (c0) {
+        case '<':
+        case '>':
+            return 3;
+        case '=':
+        case '!':
+            return 4;
+        case '*':
+        case '/':
+        case '%':
+        case '+':
+        case '-':
+        case '&':
+        case '|':
+        case '$':
+            return 10;
+        default:
+            return -1;
+        }
+    }
+    if (c1 != c0) {
+        return -1;
+    }
+    return c0 == '<' || c0 == '>' ? 2 : c0 == '&' ? 8 : c0 == '|' ? 9 : -1;
 }
 
 bool IsOperand(const CExprToken* p_pkToken)
@@ -207,8 +245,8 @@ bool CExprPasses::Combine(CExprToken& p_rxGroup, int32_t p_iOp)
         }
         return Fail(kiMsgInvalidExpression, sText.c_str(), "", p_rxGroup.m_iLine);
     }
-    CExprToken* pxCall =
-        new CExprToken(TT_Function, ZslcBinaryOperatorMethod(pkOp->m_sText.c_str()), pkOp->m_iLine, kiCaretNone);
+    const YStr& rkMethod = OperatorMethodText(ZslcBinaryOperatorMethod(pkOp->m_sText.c_str()));
+    CExprToken* pxCall = new CExprToken(TT_Function, rkMethod, pkOp->m_iLine, kiCaretNone);
     pxCall->AppendChild(p_rxGroup.DetachChild(p_iOp - 1));
     pxCall->AppendChild(p_rxGroup.DetachChild(p_iOp));
     p_rxGroup.RemoveChildren(p_iOp - 1, p_iOp - 1, pxCall, true);
@@ -301,10 +339,27 @@ bool CExprPasses::FoldOnce(CExprToken& p_rxGroup, int32_t p_iDepth, bool& po_rbC
     return true;
 }
 
+bool CExprPasses::FoldItems(CExprToken& p_rxGroup)
+{
+    bool bChanged = false;
+    for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
+        if (!FoldAt(p_rxGroup, i, bChanged)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CExprPasses::FoldAt(CExprToken& p_rxGroup, int32_t p_iIndex, bool& po_rbChanged)
 {
     const CExprToken* pkCall = p_rxGroup.GetChild(p_iIndex);
     if (pkCall->m_iType != TT_Function) {
+        return true;
+    }
+    // The operands first: they are ints far less often than the names match.
+    const int32_t iCount = pkCall->GetChildCount();
+    if (iCount < 1 || iCount > 2 || pkCall->GetChild(0)->m_iType != TT_Int ||
+        pkCall->GetChild(iCount - 1)->m_iType != TT_Int) {
         return true;
     }
     int64_t iLeft = 0;

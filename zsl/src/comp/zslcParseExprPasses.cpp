@@ -3,6 +3,7 @@
 #include "zslcMessages.h"
 #include "zslcParseCursor.h"
 #include "zslcParseExpr.h"
+#include "zslc/zslcTokenTextPool.h"
 
 #include <vector>
 
@@ -87,6 +88,26 @@ bool IsTwoCharOp(const YStr& p_krText)
 
 }  // namespace
 
+const YStr& OwnText()
+{
+    thread_local const YStr s_sOwn = ZslcSharedText("own");
+    return s_sOwn;
+}
+
+const YStr& OperatorMethodText(const char* p_pkMethod)
+{
+    thread_local YStr s_asNames[kiOperatorNameCount];
+    for (int32_t i = 0; i < kiOperatorNameCount; ++i) {
+        if (ZslcOperatorName(i) == p_pkMethod) {
+            if (s_asNames[i].IsEmpty()) {
+                s_asNames[i] = ZslcSharedText(p_pkMethod);
+            }
+            return s_asNames[i];
+        }
+    }
+    return ZslcSharedText(p_pkMethod != nullptr ? p_pkMethod : "");
+}
+
 bool IsNameOrCall(const CExprToken* p_pkToken)
 {
     return IsTokenType(p_pkToken, TT_Function) || IsTokenType(p_pkToken, TT_Var) || IsTokenType(p_pkToken, TT_Sub);
@@ -106,6 +127,21 @@ void WrapNextItem(CExprToken& p_rxGroup, int32_t p_iIndex, const char* p_pkName)
 
 bool CExprPasses::Run(CExprToken& p_rxRoot)
 {
+    m_pxRoot = &p_rxRoot;
+    m_bShared = true;
+    // Before the groups are made every item stands in the root's list.
+    if (!Reals(p_rxRoot) || !Braces(p_rxRoot) || !Names(p_rxRoot) || !Templates(p_rxRoot) || !Shapes(p_rxRoot, 0) ||
+        !Finish(p_rxRoot, 0)) {
+        return false;
+    }
+    if (p_rxRoot.GetChildCount() > 1) {
+        return Fail(kiMsgInvalidExpression, "", "", p_rxRoot.m_iLine);
+    }
+    return Apply(&CExprPasses::Leftovers, p_rxRoot, 0);
+}
+
+bool CExprPasses::RunInOrder(CExprToken& p_rxRoot)
+{
     static const Pass kapfnPasses[] = {
         &CExprPasses::Reals,   &CExprPasses::Braces,   &CExprPasses::Names,  &CExprPasses::Templates,
         &CExprPasses::Parens,  &CExprPasses::Brackets, &CExprPasses::Joins,  &CExprPasses::Postfix,
@@ -113,6 +149,7 @@ bool CExprPasses::Run(CExprToken& p_rxRoot)
         &CExprPasses::Carets,
     };
     m_pxRoot = &p_rxRoot;
+    m_bShared = false;
     for (Pass pfnPass : kapfnPasses) {
         if (!Apply(pfnPass, p_rxRoot, 0)) {
             return false;
@@ -140,7 +177,12 @@ bool CExprPasses::Apply(Pass p_pfnPass, CExprToken& p_rxGroup, int32_t p_iDepth)
     }
     for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
         CExprToken* pxChild = p_rxGroup.GetChild(i);
-        if (!Apply(p_pfnPass, *pxChild, p_iDepth + 1)) {
+        // Every pass leaves an empty list as it is, except that an empty
+        // group is an error.
+        const bool bLeaf = pxChild->GetChildCount() == 0 && pxChild->m_iType != TT_Sub;
+        if (bLeaf && p_iDepth < kiMaxExprDepth) {
+            // nothing to do below it
+        } else if (!Apply(p_pfnPass, *pxChild, p_iDepth + 1)) {
             return false;
         }
         if (pxChild->GetTemplate() != nullptr && !Apply(p_pfnPass, *pxChild->GetTemplate(), p_iDepth + 1)) {
@@ -150,9 +192,45 @@ bool CExprPasses::Apply(Pass p_pfnPass, CExprToken& p_rxGroup, int32_t p_iDepth)
     return true;
 }
 
+bool CExprPasses::WalkItems(Walk p_pfnWalk, CExprToken& p_rxGroup, int32_t p_iDepth)
+{
+    for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
+        CExprToken* pxChild = p_rxGroup.GetChild(i);
+        const bool bLeaf = pxChild->GetChildCount() == 0 && pxChild->m_iType != TT_Sub;
+        if (bLeaf && p_iDepth < kiMaxExprDepth) {
+            // nothing to do below it
+        } else if (!(this->*p_pfnWalk)(*pxChild, p_iDepth + 1)) {
+            return false;
+        }
+        if (pxChild->GetTemplate() != nullptr && !(this->*p_pfnWalk)(*pxChild->GetTemplate(), p_iDepth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CExprPasses::Shapes(CExprToken& p_rxGroup, int32_t p_iDepth)
+{
+    if (p_iDepth > kiMaxExprDepth) {
+        return Fail(kiMsgTooMany, "nesting levels in expression", "", p_rxGroup.m_iLine);
+    }
+    return Parens(p_rxGroup) && Brackets(p_rxGroup) && Joins(p_rxGroup) && Postfix(p_rxGroup) &&
+           WalkItems(&CExprPasses::Shapes, p_rxGroup, p_iDepth);
+}
+
+bool CExprPasses::Finish(CExprToken& p_rxGroup, int32_t p_iDepth)
+{
+    if (p_iDepth > kiMaxExprDepth) {
+        return Fail(kiMsgTooMany, "nesting levels in expression", "", p_rxGroup.m_iLine);
+    }
+    return Members(p_rxGroup) && Prefix(p_rxGroup) && Levels(p_rxGroup) && CallArgs(p_rxGroup) && Carets(p_rxGroup) &&
+           WalkItems(&CExprPasses::Finish, p_rxGroup, p_iDepth) && FoldItems(p_rxGroup);
+}
+
 bool CExprPasses::Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine)
 {
-    return m_rxCursor.Fail(p_iCode, p_pkText1, p_pkText2, p_iLine);
+    // The shared walks' first error need not be the one to report.
+    return m_bShared ? false : m_rxCursor.Fail(p_iCode, p_pkText1, p_pkText2, p_iLine);
 }
 
 bool CExprPasses::Reals(CExprToken& p_rxGroup)
@@ -264,7 +342,7 @@ bool CExprPasses::Names(CExprToken& p_rxGroup)
     for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
         CExprToken* pxItem = p_rxGroup.GetChild(i);
         if (pxItem->m_iType == TT_This && pxItem->GetChildCount() == 0) {
-            pxItem->AppendChild(new CExprToken(TT_Own, "own", pxItem->m_iLine, kiCaretNone));
+            pxItem->AppendChild(new CExprToken(TT_Own, OwnText(), pxItem->m_iLine, kiCaretNone));
         }
         if (pxItem->m_iType != TT_Ident) {
             continue;
@@ -290,7 +368,7 @@ bool CExprPasses::Names(CExprToken& p_rxGroup)
             return Fail(kiMsgUnexpectedSymbol, "^", "(perhaps it is only ambigous)", pxItem->m_iLine);
         }
         pxItem->m_iType = rsName == "this" ? TT_This : TT_Var;
-        pxItem->AppendChild(new CExprToken(TT_Own, "own", pxItem->m_iLine, kiCaretNone));
+        pxItem->AppendChild(new CExprToken(TT_Own, OwnText(), pxItem->m_iLine, kiCaretNone));
     }
     return true;
 }

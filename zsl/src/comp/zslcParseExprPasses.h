@@ -11,16 +11,32 @@ class CExprPasses
 public:
     explicit CExprPasses(CParseCursor& p_rxCursor) : m_rxCursor(p_rxCursor) {}
 
-    // Rewrites the items under the root into the expression tree.
+    // Rewrites the items under the root into the expression tree in two
+    // shared walks. Builds exactly what RunInOrder builds; on failure it
+    // stores no message (its first error may be another than RunInOrder's),
+    // so the caller reads the expression again and runs RunInOrder.
     bool Run(CExprToken& p_rxRoot);
+    // The steps one after another, each over the whole tree: the order that
+    // decides which error is reported first.
+    bool RunInOrder(CExprToken& p_rxRoot);
 
 private:
     using Pass = bool (CExprPasses::*)(CExprToken& p_rxGroup);
+    using Walk = bool (CExprPasses::*)(CExprToken& p_rxGroup, int32_t p_iDepth);
 
     // Runs a pass on a list, then on the lists of all its items (and their
     // template groups); refuses trees deeper than kiMaxExprDepth.
     bool Apply(Pass p_pfnPass, CExprToken& p_rxGroup, int32_t p_iDepth);
+    // Runs a walk on every item of the list that has a list of its own (or a
+    // template group); items without one are only held to the depth limit.
+    bool WalkItems(Walk p_pfnWalk, CExprToken& p_rxGroup, int32_t p_iDepth);
     bool Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine);
+
+    // The shared walks: each list gets the steps of a walk before its items
+    // do. A step on a list reads only that list and what earlier walks left
+    // below it, which makes both orders build the same tree.
+    bool Shapes(CExprToken& p_rxGroup, int32_t p_iDepth);
+    bool Finish(CExprToken& p_rxGroup, int32_t p_iDepth);
 
     // zslcParseExprPasses.cpp: literals, names and groups.
     bool Reals(CExprToken& p_rxGroup);
@@ -55,10 +71,19 @@ private:
     bool Leftovers(CExprToken& p_rxGroup);
     bool FoldOnce(CExprToken& p_rxGroup, int32_t p_iDepth, bool& po_rbChanged);
     bool FoldAt(CExprToken& p_rxGroup, int32_t p_iIndex, bool& po_rbChanged);
+    // Folds the items of a list whose items are folded already.
+    bool FoldItems(CExprToken& p_rxGroup);
 
     CParseCursor& m_rxCursor;
     CExprToken* m_pxRoot = nullptr;
+    bool m_bShared = false;
 };
+
+// The shared texts of the items the passes make most often, kept at hand: the
+// pool's look-up hashes the text each time.
+const YStr& OwnText();
+// p_pkMethod as the operator name table gives it (ZslcOperatorName).
+const YStr& OperatorMethodText(const char* p_pkMethod);
 
 // Items that may stand as an operand of postfix, prefix and member access.
 bool IsNameOrCall(const CExprToken* p_pkToken);

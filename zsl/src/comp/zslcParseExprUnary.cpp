@@ -37,6 +37,14 @@ CExprToken* FindOwnerSlot(CExprToken* p_pxName)
     return nullptr;
 }
 
+// Before member access the first item of a call's list is its owner, and of
+// "op_Index" the indexed operand: a group after it is the bracket's first
+// item, no call ("a[(b)]" indexes a by b).
+bool IsIndexedOperand(const CExprToken& p_krGroup, int32_t p_iIndex)
+{
+    return p_iIndex == 0 && p_krGroup.m_iType == TT_Function;
+}
+
 }  // namespace
 
 bool CExprPasses::Postfix(CExprToken& p_rxGroup)
@@ -72,7 +80,7 @@ bool CExprPasses::PostfixAt(CExprToken& p_rxGroup, int32_t& p_riIndex)
         }
         pxPrev->m_iFlags = kiCaretDeref;
         p_rxGroup.RemoveChildren(i, i, nullptr, true);
-    } else if (iType == TT_Sub && IsType(pxPrev, TT_Var)) {
+    } else if (iType == TT_Sub && IsType(pxPrev, TT_Var) && !IsIndexedOperand(p_rxGroup, i - 1)) {
         if (pxPrev->m_sText == "^" && pxPrev->m_iFlags == kiCaretRef) {
             pxItem->m_iFlags = kiCaretRef;
             p_rxGroup.RemoveChildren(i - 1, i - 1, nullptr, true);
@@ -192,6 +200,11 @@ bool CExprPasses::PrefixNew(CExprToken& p_rxGroup, int32_t p_iIndex)
     }
     if (!IsType(pkType, TT_Var) && !IsType(pkType, TT_Function)) {
         return Fail(kiMsgUnexpectedSymbol, pkType->m_sText.c_str(), "", pkType->m_iLine);
+    }
+    // In order, member access is done in the whole tree before any prefix;
+    // the shared walk does it here for the arguments that move.
+    if (m_bShared && pkType->m_iType == TT_Function && !Members(*p_rxGroup.GetChild(p_iIndex + 1))) {
+        return false;
     }
     CExprToken* pxNew = new CExprToken(TT_Function, "op_New", iLine, kiCaretNone);
     CExprToken* pxType = p_rxGroup.DetachChild(p_iIndex + 1);

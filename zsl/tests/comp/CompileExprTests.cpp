@@ -135,6 +135,21 @@ TEST(CompileExpr, EqualLiteralsShareOnePoolEntryAndPrintTheirValues)
     EXPECT_EQ(sPrinted, "xyx-5 \n2.500000 \nq \ntrue \n");
 }
 
+TEST(CompileExpr, AGroupFirstInTheBracketsIndexesTheArray)
+{
+    CCompileRig xRig(false);
+    ASSERT_TRUE(xRig.Compile(Source("static proc void F()\n"
+                                    "  var array int aiV; var int i = 1;\n"
+                                    "  aiV.AddEntry(10); aiV.AddEntry(20); aiV.AddEntry(30);\n"
+                                    "  IPRINT(aiV[(i)]); IPRINT(aiV[(i) + 1]); IPRINT(aiV[(i - 1) * 2]);\n"
+                                    "endproc")
+                                 .c_str()))
+        << xRig.Error();
+    std::string sPrinted;
+    ASSERT_TRUE(xRig.RunStatic("CA", "F", sPrinted));
+    EXPECT_EQ(sPrinted, "20 \n30 \n10 \n");
+}
+
 TEST(CompileExpr, ClassConstantsLoadAsImmediatesOrFromTheOwningPool)
 {
     CCompileRig xRig(false);

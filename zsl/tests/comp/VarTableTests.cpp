@@ -296,6 +296,32 @@ TEST_F(VarTableTest, LookupGoesLocalsOutwardThenParametersMembersConstants)
               (Words{"LDVAR 0", "LDPARAM 0", "LDMEMBER 0", "PUSHTHIS 0", "LDRMEMBER 0", "LDRSMEMBERPTRB 0", sBase}));
 }
 
+TEST_F(VarTableTest, LookupOfAShadowedNameTakesTheNearestEnclosingEntry)
+{
+    CScriptClassDesc* pxClass = AddClass("CA");
+    // Declared first, so the outer entry comes before the inner ones.
+    AddLocal(m_xProc.m_xBody, &m_xProc, "iX", kiTypeInt);
+    auto* pxBlock = new CBlockStmt;
+    pxBlock->SetPosition(&m_xProc, 4);
+    m_xProc.m_xBody.Append(pxBlock);
+    auto* pxOther = new CBlockStmt;
+    pxOther->SetPosition(&m_xProc, 6);
+    m_xProc.m_xBody.Append(pxOther);
+    auto* pxInner = new CBlockStmt;
+    pxInner->SetPosition(pxOther, 7);
+    pxOther->m_xBody.Append(pxInner);
+    AddLocal(pxBlock->m_xBody, pxBlock, "iY", kiTypeInt);
+    AddLocal(pxOther->m_xBody, pxOther, "iX", kiTypeInt);
+    ASSERT_TRUE(Build(pxClass)) << Message();
+
+    EXPECT_EQ(m_xTable.Find("iY", pxInner), -1);
+    // The nearest enclosing scope wins, whatever the order of declaration;
+    // a block that does not enclose the place is not looked into.
+    EXPECT_EQ(m_xTable.GetEntry(m_xTable.Find("iX", pxInner)).m_pkScope, pxOther);
+    EXPECT_EQ(m_xTable.GetEntry(m_xTable.Find("iX", pxBlock)).m_pkScope, &m_xProc);
+    EXPECT_EQ(m_xTable.Find("iX", nullptr), -1);
+}
+
 TEST_F(VarTableTest, ByReferenceLoadOfPlainValueLeavesPlaceholderToFix)
 {
     AddParam("p_iP", kiTypeInt);
