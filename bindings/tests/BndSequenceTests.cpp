@@ -126,6 +126,31 @@ TEST_F(BndSequence, LookUpsFindActorsAndCamerasAndMissesGiveNull)
     EXPECT_EQ(xRun.m_sPrinted, "2 2 t t t t t t t t t 1 -1 1 1 t 0 f ");
 }
 
+// An actor or camera the script kept from the sequence's look-ups dies with
+// its entry: using it after DelActor or DelCamera reports error 4.
+TEST_F(BndSequence, AnActorOrCameraKeptPastItsDeletionFailsItsWrapper)
+{
+    const auto pxSequence = m_xRig.MakeSmall();
+    const std::string sBram = m_xRig.m_xObjs.GetGuid(m_xRig.m_xBram).ToString().c_str();
+    const std::string sFar = pxSequence->GetCamera(1)->GetGuid().ToString().c_str();
+    const std::pair<std::string, std::string> kaxCases[] = {
+        {"var ^CActor px = pxS.GetActor(\"Bram\"); xG.FromString(\"" + sBram +
+             "\"); BndByte.Out(px.GetName() + \" \"); pxS.DelActor(xG);",
+         "Bram "},
+        {"var ^CSeqCamera px = pxS.GetCamera(\"Far\"); xG.FromString(\"" + sFar +
+             "\"); BndByte.Out(px.GetName() + \" \"); pxS.DelCamera(xG);",
+         "Far "},
+    };
+    for (const auto& [krBody, krPrinted] : kaxCases) {
+        const SBndRun xRun = SeqRun("var ^CSequence pxS = CClientWrap.GetClient().GetSequence(); var CGuid xG;\n" +
+                                    krBody + "\nBndByte.Out(\"deleted \"); px.GetName();");
+        EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << krBody;
+        EXPECT_EQ(xRun.m_sPrinted, krPrinted + "deleted ") << krBody;
+    }
+    EXPECT_EQ(pxSequence->NumActors(), 1);
+    EXPECT_EQ(pxSequence->NumCameras(), 1);
+}
+
 // Each setter moves its own bit; the world position comes as a copy.
 TEST_F(BndSequence, OptionSettersChangeOnlyTheirOwnBitAndTheWorldPosIsACopy)
 {
