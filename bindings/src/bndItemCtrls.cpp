@@ -5,16 +5,6 @@
 
 #include "wefa/wefaZslWindow.h"
 
-namespace {
-
-template <class TWindow>
-TWindow* BndNewItemWindow(CClassInstance* p_pxSelf)
-{
-    return Weve::NewScriptWindow<TWindow>(p_pxSelf);
-}
-
-}  // namespace
-
 // clang-format off
 CClassInstance* ZslMemberHolder_CItemCtrl(CZSLProcess* p_pxProcess, CItemCtrl* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
 CClassInstance* ZslMemberHolder_CItemCtrlBmp(CZSLProcess* p_pxProcess, CItemCtrlBmp* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
@@ -30,17 +20,17 @@ CClassInstance* ZslMemberHolder_CItemCtrlTimeFactor(CZSLProcess* p_pxProcess, CI
 CClassInstance* ZslMemberHolder_CItemCtrlWideScreen(CZSLProcess* p_pxProcess, CItemCtrlWideScreen* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
 CClassInstance* ZslMemberHolder_CItemPropView(CZSLProcess* p_pxProcess, CItemPropView* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
 
-CItemCtrlBmp* ZslNative_CItemCtrlBmp_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlBmp>(p_pxSelf); }
-CItemCtrlCut* ZslNative_CItemCtrlCut_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlCut>(p_pxSelf); }
-CItemCtrlBink* ZslNative_CItemCtrlBink_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlBink>(p_pxSelf); }
-CItemCtrlText* ZslNative_CItemCtrlText_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlText>(p_pxSelf); }
-CItemCtrlDayTime* ZslNative_CItemCtrlDayTime_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlDayTime>(p_pxSelf); }
-CItemCtrlParticle* ZslNative_CItemCtrlParticle_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlParticle>(p_pxSelf); }
-CItemCtrlLight* ZslNative_CItemCtrlLight_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlLight>(p_pxSelf); }
-CItemCtrlSound* ZslNative_CItemCtrlSound_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlSound>(p_pxSelf); }
-CItemCtrlFading* ZslNative_CItemCtrlFading_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlFading>(p_pxSelf); }
-CItemCtrlTimeFactor* ZslNative_CItemCtrlTimeFactor_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlTimeFactor>(p_pxSelf); }
-CItemCtrlWideScreen* ZslNative_CItemCtrlWideScreen_constructor(CClassInstance* p_pxSelf) { return BndNewItemWindow<CItemCtrlWideScreen>(p_pxSelf); }
+CItemCtrlBmp* ZslNative_CItemCtrlBmp_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlBmp>(p_pxSelf); }
+CItemCtrlCut* ZslNative_CItemCtrlCut_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlCut>(p_pxSelf); }
+CItemCtrlBink* ZslNative_CItemCtrlBink_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlBink>(p_pxSelf); }
+CItemCtrlText* ZslNative_CItemCtrlText_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlText>(p_pxSelf); }
+CItemCtrlDayTime* ZslNative_CItemCtrlDayTime_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlDayTime>(p_pxSelf); }
+CItemCtrlParticle* ZslNative_CItemCtrlParticle_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlParticle>(p_pxSelf); }
+CItemCtrlLight* ZslNative_CItemCtrlLight_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlLight>(p_pxSelf); }
+CItemCtrlSound* ZslNative_CItemCtrlSound_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlSound>(p_pxSelf); }
+CItemCtrlFading* ZslNative_CItemCtrlFading_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlFading>(p_pxSelf); }
+CItemCtrlTimeFactor* ZslNative_CItemCtrlTimeFactor_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlTimeFactor>(p_pxSelf); }
+CItemCtrlWideScreen* ZslNative_CItemCtrlWideScreen_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemCtrlWideScreen>(p_pxSelf); }
 CItemPropView* ZslNative_CItemPropView_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CItemPropView>(p_pxSelf); }
 // clang-format on
 

@@ -813,8 +813,7 @@ TEST(BndBatchesComplete, NoBatchLeavesAClassOrAMethodPending)
             continue;
         }
         xSeen.insert(krEntry.path().stem().string());
-        EXPECT_EQ(BndPendingMarks(krEntry.path()), std::vector<std::string>())
-            << krEntry.path();
+        EXPECT_EQ(BndPendingMarks(krEntry.path()), std::vector<std::string>()) << krEntry.path();
     }
     for (const char* pkBatch : {"bndShared", "bndClient", "bndGameMode", "bndLevelEditor"}) {
         EXPECT_EQ(xSeen.count(pkBatch), 1U) << pkBatch;

@@ -347,23 +347,16 @@ TEST_F(BndGameWindows, OwnMethodsReachTheirWindows)
 // Hidden slots answer false and reach no dispatcher.
 TEST_F(BndGameWindows, HiddenSlotsAnswerFalse)
 {
-    CTypeMgr& rxTypes = Process().GetTypeMgr();
-    CVMContext& rxCtx = Process().GetDefCtx();
-    const struct
-    {
-        const char* m_pkClass;
-        int32_t m_iSlot;
-    } kaxHidden[] = {{"CProgressCard", 32},  {"CProgressCard", 97}, {"CProgressCard", 152}, {"CPopUpHelp", 130},
-                     {"CCmdBarButton", 148}, {"CGraphStatic", 130}, {"CUIVemlView", 159},   {"CFlyoutWnd", 1},
-                     {"CCard", 130},         {"CUIFloatBox", 17}};
-    for (const auto& krRow : kaxHidden) {
-        CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(krRow.m_pkClass)));
-        ASSERT_NE(pxClass, nullptr) << krRow.m_pkClass;
-        std::unique_ptr<CClassInstance> pxNew(pxClass->NewInstance());
-        const int32_t iTop = rxCtx.m_xStack.GetTop();
-        EXPECT_FALSE(pxNew->CallMethod(krRow.m_iSlot, &rxCtx)) << krRow.m_pkClass << " " << krRow.m_iSlot;
-        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
-    }
+    ExpectSlotsHidden({{"CProgressCard", 32},
+                       {"CProgressCard", 97},
+                       {"CProgressCard", 152},
+                       {"CPopUpHelp", 130},
+                       {"CCmdBarButton", 148},
+                       {"CGraphStatic", 130},
+                       {"CUIVemlView", 159},
+                       {"CFlyoutWnd", 1},
+                       {"CCard", 130},
+                       {"CUIFloatBox", 17}});
 }
 
 // A card native code deleted: the script's kept wrapper reports error 4

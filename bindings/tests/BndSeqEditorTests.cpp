@@ -287,23 +287,16 @@ TEST_F(BndSeqEditor, FileNamesGoThroughTheScriptPaths)
 // Hidden slots answer false and reach no dispatcher.
 TEST_F(BndSeqEditor, HiddenSlotsAnswerFalse)
 {
-    CTypeMgr& rxTypes = Process().GetTypeMgr();
-    CVMContext& rxCtx = Process().GetDefCtx();
-    const struct
-    {
-        const char* m_pkClass;
-        int32_t m_iSlot;
-    } kaxHidden[] = {{"CSeqTrackCtrl", 2},  {"CSeqTrackCtrl", 130}, {"CSeqRuler", 2},    {"CSeqRuler", 118},
-                     {"IBaseTrack", 0},     {"IBaseTrack", 131},    {"CGlobalTrack", 2}, {"CGlobalTrack", 130},
-                     {"CGlobalTrack", 131}, {"CTrackContainer", 2}};
-    for (const auto& krRow : kaxHidden) {
-        CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(krRow.m_pkClass)));
-        ASSERT_NE(pxClass, nullptr) << krRow.m_pkClass;
-        std::unique_ptr<CClassInstance> pxNew(pxClass->NewInstance());
-        const int32_t iTop = rxCtx.m_xStack.GetTop();
-        EXPECT_FALSE(pxNew->CallMethod(krRow.m_iSlot, &rxCtx)) << krRow.m_pkClass << " " << krRow.m_iSlot;
-        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
-    }
+    ExpectSlotsHidden({{"CSeqTrackCtrl", 2},
+                       {"CSeqTrackCtrl", 130},
+                       {"CSeqRuler", 2},
+                       {"CSeqRuler", 118},
+                       {"IBaseTrack", 0},
+                       {"IBaseTrack", 131},
+                       {"CGlobalTrack", 2},
+                       {"CGlobalTrack", 130},
+                       {"CGlobalTrack", 131},
+                       {"CTrackContainer", 2}});
 }
 
 // Every editor window native code deleted: the script's kept wrapper

@@ -12,10 +12,14 @@
 #include "wefa/wefaZslWindow.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMError.h"
 #include "zslc/zslcBuildDriver.h"
 
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 
 class BndWindowRig : public wefatest::CWindowTest
 {
@@ -83,6 +87,21 @@ protected:
         return nullptr;
     }
     CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
+    // Each (class, slot) of a fresh instance answers false and reaches no
+    // dispatcher.
+    void ExpectSlotsHidden(std::initializer_list<std::pair<const char*, int32_t>> p_kaxSlots)
+    {
+        CTypeMgr& rxTypes = Process().GetTypeMgr();
+        CVMContext& rxCtx = Process().GetDefCtx();
+        for (const auto& [pkClass, iSlot] : p_kaxSlots) {
+            CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(pkClass)));
+            ASSERT_NE(pxClass, nullptr) << pkClass;
+            std::unique_ptr<CClassInstance> pxNew(pxClass->NewInstance());
+            const int32_t iTop = rxCtx.m_xStack.GetTop();
+            EXPECT_FALSE(pxNew->CallMethod(iSlot, &rxCtx)) << pkClass << " " << iSlot;
+            rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+        }
+    }
 
     // A fatal VM error ends the call, not the test program.
     CBndKeepRunning m_xKeepRunning;
