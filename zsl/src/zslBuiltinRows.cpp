@@ -80,7 +80,7 @@ SBuiltinParams BuiltinParamsOf(const char* p_pkSignature)
     return xParams;
 }
 
-bool CBuiltinArgs::Read(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall)
+bool CBuiltinArgs::ReadValues(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall)
 {
     const int32_t iCount = p_krParams.m_iCount < kiBuiltinMaxArgs ? p_krParams.m_iCount : kiBuiltinMaxArgs;
     for (int32_t iArg = 0; iArg < iCount; ++iArg) {

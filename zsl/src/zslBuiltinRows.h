@@ -33,11 +33,16 @@ class CBuiltinArgs
 public:
     // False, after error 4, when an argument due as a value instance is no
     // live value of that type (a null string counts as the empty text).
-    bool Read(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall);
+    bool Read(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall)
+    {
+        return p_krParams.m_iCount == 0 || ReadValues(p_krParams, p_krCall);
+    }
     void* Value(int32_t p_iArg) const { return m_apValue[p_iArg]; }
     const YStr& Text() const { return m_sText; }
 
 private:
+    bool ReadValues(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall);
+
     void* m_apValue[kiBuiltinMaxArgs] = {};
     YStr m_sText;
 };
@@ -109,9 +114,11 @@ const CBuiltinMethodSig* BuiltinRowSig(const CBuiltinRow<TInst> (&p_rkRows)[N], 
 
 // The parameters of row p_iRow, read from the table's signatures once:
 // value methods run by the million and the text would be read every time.
-// Each value class has one table; any other is read on each call.
+// Each value class has one table; any other is read on each call into
+// po_rxSpare.
 template <class TInst, size_t N>
-SBuiltinParams BuiltinRowParams(const CBuiltinRow<TInst> (&p_rkRows)[N], int32_t p_iRow)
+const SBuiltinParams& BuiltinRowParams(const CBuiltinRow<TInst> (&p_rkRows)[N], int32_t p_iRow,
+                                       SBuiltinParams& po_rxSpare)
 {
     struct SRead
     {
@@ -125,8 +132,11 @@ SBuiltinParams BuiltinRowParams(const CBuiltinRow<TInst> (&p_rkRows)[N], int32_t
         }
         return xRead;
     }();
-    return kxRead.m_pkRows == p_rkRows ? kxRead.m_axParams[p_iRow]
-                                       : BuiltinParamsOf(p_rkRows[p_iRow].m_xSig.m_pkSignature);
+    if (kxRead.m_pkRows == p_rkRows) {
+        return kxRead.m_axParams[p_iRow];
+    }
+    po_rxSpare = BuiltinParamsOf(p_rkRows[p_iRow].m_xSig.m_pkSignature);
+    return po_rxSpare;
 }
 
 // Runs method p_iIndex of the table on p_rxSelf: false for an index the
@@ -141,8 +151,9 @@ bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int
     if (pkSig == nullptr || pkSig->m_iIndex != p_iIndex || p_rkRows[iRow].m_pfnRun == nullptr) {
         return false;
     }
-    const SBuiltinParams xParams = BuiltinRowParams(p_rkRows, iRow);
-    CBuiltinCall xCall(p_rxContext, xParams.m_iCount);
+    SBuiltinParams xSpare;
+    const SBuiltinParams& krParams = BuiltinRowParams(p_rkRows, iRow, xSpare);
+    CBuiltinCall xCall(p_rxContext, krParams.m_iCount);
     if (!xCall.CheckFrame()) {
         return true;
     }
@@ -152,7 +163,7 @@ bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int
         return true;
     }
     CBuiltinArgs xArgs;
-    if (xArgs.Read(xParams, xCall)) {
+    if (xArgs.Read(krParams, xCall)) {
         p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, &p_rxSelf, *pxValue));
     }
     return true;
@@ -177,10 +188,11 @@ void RunBorrowedRow(const CBuiltinRow<TInst> (&p_rkRows)[N], typename TInst::Val
                     CVMContext& p_rxContext)
 {
     const int32_t iRow = p_iIndex - kiBuiltinFirstMethod;
-    const SBuiltinParams xParams = BuiltinRowParams(p_rkRows, iRow);
-    CBuiltinCall xCall(p_rxContext, xParams.m_iCount);
+    SBuiltinParams xSpare;
+    const SBuiltinParams& krParams = BuiltinRowParams(p_rkRows, iRow, xSpare);
+    CBuiltinCall xCall(p_rxContext, krParams.m_iCount);
     CBuiltinArgs xArgs;
-    if (xCall.CheckFrame() && xArgs.Read(xParams, xCall)) {
+    if (xCall.CheckFrame() && xArgs.Read(krParams, xCall)) {
         p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, nullptr, p_rxValue));
     }
 }
