@@ -26,8 +26,8 @@ constexpr CBuiltinArgType kaxBuiltinArgTypes[] = {
 int32_t BuiltinArgTypeOf(const char* p_pkName)
 {
     const char* pkEnd = std::strchr(p_pkName, '@');
-    const std::string_view sName(p_pkName, pkEnd != nullptr ? static_cast<size_t>(pkEnd - p_pkName)
-                                                             : std::strlen(p_pkName));
+    const std::string_view sName(p_pkName,
+                                 pkEnd != nullptr ? static_cast<size_t>(pkEnd - p_pkName) : std::strlen(p_pkName));
     for (const CBuiltinArgType& rkType : kaxBuiltinArgTypes) {
         if (rkType.m_sName == sName) {
             return rkType.m_iType;
