@@ -12,11 +12,8 @@ CBuiltinCall::CBuiltinCall(CVMContext& p_rxContext, int32_t p_iArgCount)
 {
 }
 
-bool CBuiltinCall::CheckFrame() const
+bool CBuiltinCall::RaiseBadFrame() const
 {
-    if (m_iArgCount >= 0 && m_iResultIndex >= 0) {
-        return true;
-    }
     Raise(kiVMErrStackCorrupted);
     return false;
 }

@@ -22,7 +22,7 @@ public:
 
     // Whether the stack holds the arguments and the result cell; when not,
     // error 8 has been reported and the call must not touch the stack.
-    bool CheckFrame() const;
+    bool CheckFrame() const { return (m_iArgCount >= 0 && m_iResultIndex >= 0) || RaiseBadFrame(); }
 
     // Argument p_iArg (0 the first).
     VMCell Cell(int32_t p_iArg) const;
@@ -61,6 +61,9 @@ public:
     int32_t GetArgCount() const { return m_iArgCount; }
 
 private:
+    // Reports error 8; false.
+    bool RaiseBadFrame() const;
+
     CVMContext& m_rxContext;
     int32_t m_iArgCount;
     int32_t m_iResultIndex;  // from the bottom of the stack

@@ -4,17 +4,18 @@
 #include "zsl/zslInstValue.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 struct CBuiltinArgType
 {
-    const char* m_pkName;
+    std::string_view m_sName;
     int32_t m_iType;
 };
 
 // The parameter types the tables use; plain ones need no check.
-const CBuiltinArgType kaxBuiltinArgTypes[] = {
+constexpr CBuiltinArgType kaxBuiltinArgTypes[] = {
     {"vec2", kiTypeVec2},   {"vec3", kiTypeVec3},   {"vec4", kiTypeVec4},       {"mat2", kiTypeMat2},
     {"mat3", kiTypeMat3},   {"mat4", kiTypeMat4},   {"string", kiTypeString},   {"rect", kiTypeRect},
     {"point", kiTypePoint}, {"color", kiTypeColor}, {"procref", kiTypeProcRef},
@@ -25,9 +26,10 @@ const CBuiltinArgType kaxBuiltinArgTypes[] = {
 int32_t BuiltinArgTypeOf(const char* p_pkName)
 {
     const char* pkEnd = std::strchr(p_pkName, '@');
-    const size_t iLength = pkEnd != nullptr ? static_cast<size_t>(pkEnd - p_pkName) : std::strlen(p_pkName);
+    const std::string_view sName(p_pkName,
+                                 pkEnd != nullptr ? static_cast<size_t>(pkEnd - p_pkName) : std::strlen(p_pkName));
     for (const CBuiltinArgType& rkType : kaxBuiltinArgTypes) {
-        if (std::strlen(rkType.m_pkName) == iLength && std::strncmp(rkType.m_pkName, p_pkName, iLength) == 0) {
+        if (rkType.m_sName == sName) {
             return rkType.m_iType;
         }
     }
@@ -66,21 +68,23 @@ void* BuiltinValueOf(CClassInstance* p_pxInstance, int32_t p_iType)
 
 }  // namespace
 
-int32_t BuiltinArgCount(const char* p_pkSignature)
+SBuiltinParams BuiltinParamsOf(const char* p_pkSignature)
 {
-    int32_t iCount = 0;
-    for (const char* pkAt = std::strchr(p_pkSignature, '@'); pkAt != nullptr; pkAt = std::strchr(pkAt + 1, '@')) {
-        ++iCount;
+    SBuiltinParams xParams;
+    const char* pkAt = p_pkSignature != nullptr ? std::strchr(p_pkSignature, '@') : nullptr;
+    for (; pkAt != nullptr; pkAt = std::strchr(pkAt + 1, '@'), ++xParams.m_iCount) {
+        if (xParams.m_iCount < kiBuiltinMaxArgs) {
+            xParams.m_aiTypes[xParams.m_iCount] = BuiltinArgTypeOf(pkAt + 1);
+        }
     }
-    return iCount;
+    return xParams;
 }
 
-bool CBuiltinArgs::Read(const char* p_pkSignature, const CBuiltinCall& p_krCall)
+bool CBuiltinArgs::ReadValues(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall)
 {
-    int32_t iArg = 0;
-    for (const char* pkAt = std::strchr(p_pkSignature, '@'); pkAt != nullptr && iArg < kiBuiltinMaxArgs;
-         pkAt = std::strchr(pkAt + 1, '@'), ++iArg) {
-        const int32_t iType = BuiltinArgTypeOf(pkAt + 1);
+    const int32_t iCount = p_krParams.m_iCount < kiBuiltinMaxArgs ? p_krParams.m_iCount : kiBuiltinMaxArgs;
+    for (int32_t iArg = 0; iArg < iCount; ++iArg) {
+        const int32_t iType = p_krParams.m_aiTypes[iArg];
         bool bGood = true;
         if (iType == kiTypeString) {
             bGood = p_krCall.Text(iArg, m_sText);

@@ -18,8 +18,14 @@ constexpr EBuiltinResult kBrSelf = EBuiltinResult::kReceiver;
 constexpr EBuiltinResult kBrNew = EBuiltinResult::kNew;
 constexpr int32_t kiBuiltinMaxArgs = 4;
 
-// The number of parameters of a signature ('@' count).
-int32_t BuiltinArgCount(const char* p_pkSignature);
+// A signature's parameters: their number ('@' count) and the types of the
+// first kiBuiltinMaxArgs (kiTypeInt for the plain ones).
+struct SBuiltinParams
+{
+    int32_t m_iCount = 0;
+    int32_t m_aiTypes[kiBuiltinMaxArgs] = {};
+};
+SBuiltinParams BuiltinParamsOf(const char* p_pkSignature);
 
 // The arguments of one call by the types the signature names.
 class CBuiltinArgs
@@ -27,11 +33,16 @@ class CBuiltinArgs
 public:
     // False, after error 4, when an argument due as a value instance is no
     // live value of that type (a null string counts as the empty text).
-    bool Read(const char* p_pkSignature, const CBuiltinCall& p_krCall);
+    bool Read(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall)
+    {
+        return p_krParams.m_iCount == 0 || ReadValues(p_krParams, p_krCall);
+    }
     void* Value(int32_t p_iArg) const { return m_apValue[p_iArg]; }
     const YStr& Text() const { return m_sText; }
 
 private:
+    bool ReadValues(const SBuiltinParams& p_krParams, const CBuiltinCall& p_krCall);
+
     void* m_apValue[kiBuiltinMaxArgs] = {};
     YStr m_sText;
 };
@@ -101,6 +112,33 @@ const CBuiltinMethodSig* BuiltinRowSig(const CBuiltinRow<TInst> (&p_rkRows)[N], 
     return p_iRow >= 0 && static_cast<size_t>(p_iRow) < N ? &p_rkRows[p_iRow].m_xSig : nullptr;
 }
 
+// The parameters of row p_iRow, read from the table's signatures once:
+// value methods run by the million and the text would be read every time.
+// Each value class has one table; any other is read on each call into
+// po_rxSpare.
+template <class TInst, size_t N>
+const SBuiltinParams& BuiltinRowParams(const CBuiltinRow<TInst> (&p_rkRows)[N], int32_t p_iRow,
+                                       SBuiltinParams& po_rxSpare)
+{
+    struct SRead
+    {
+        const CBuiltinRow<TInst>* m_pkRows;
+        SBuiltinParams m_axParams[N];
+    };
+    static const SRead kxRead = [&p_rkRows] {
+        SRead xRead{p_rkRows, {}};
+        for (size_t iRow = 0; iRow < N; ++iRow) {
+            xRead.m_axParams[iRow] = BuiltinParamsOf(p_rkRows[iRow].m_xSig.m_pkSignature);
+        }
+        return xRead;
+    }();
+    if (kxRead.m_pkRows == p_rkRows) {
+        return kxRead.m_axParams[p_iRow];
+    }
+    po_rxSpare = BuiltinParamsOf(p_rkRows[p_iRow].m_xSig.m_pkSignature);
+    return po_rxSpare;
+}
+
 // Runs method p_iIndex of the table on p_rxSelf: false for an index the
 // table lacks; a receiver without value, arguments that are not there or
 // of the wrong kind are reported as VM errors and the call ends without a
@@ -113,7 +151,9 @@ bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int
     if (pkSig == nullptr || pkSig->m_iIndex != p_iIndex || p_rkRows[iRow].m_pfnRun == nullptr) {
         return false;
     }
-    CBuiltinCall xCall(p_rxContext, BuiltinArgCount(pkSig->m_pkSignature));
+    SBuiltinParams xSpare;
+    const SBuiltinParams& krParams = BuiltinRowParams(p_rkRows, iRow, xSpare);
+    CBuiltinCall xCall(p_rxContext, krParams.m_iCount);
     if (!xCall.CheckFrame()) {
         return true;
     }
@@ -123,7 +163,7 @@ bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int
         return true;
     }
     CBuiltinArgs xArgs;
-    if (xArgs.Read(pkSig->m_pkSignature, xCall)) {
+    if (xArgs.Read(krParams, xCall)) {
         p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, &p_rxSelf, *pxValue));
     }
     return true;
@@ -148,9 +188,11 @@ void RunBorrowedRow(const CBuiltinRow<TInst> (&p_rkRows)[N], typename TInst::Val
                     CVMContext& p_rxContext)
 {
     const int32_t iRow = p_iIndex - kiBuiltinFirstMethod;
-    CBuiltinCall xCall(p_rxContext, BuiltinArgCount(p_rkRows[iRow].m_xSig.m_pkSignature));
+    SBuiltinParams xSpare;
+    const SBuiltinParams& krParams = BuiltinRowParams(p_rkRows, iRow, xSpare);
+    CBuiltinCall xCall(p_rxContext, krParams.m_iCount);
     CBuiltinArgs xArgs;
-    if (xCall.CheckFrame() && xArgs.Read(p_rkRows[iRow].m_xSig.m_pkSignature, xCall)) {
+    if (xCall.CheckFrame() && xArgs.Read(krParams, xCall)) {
         p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, nullptr, p_rxValue));
     }
 }

@@ -152,6 +152,12 @@ public:
         if (!KeepsValues() || static_cast<size_t>(pkList->m_iStride) * sizeof(uint32_t) != p_iBytes) {
             return nullptr;
         }
+        // Before any holder is made every element is in the block (the
+        // block holds whole elements: no division for the count).
+        if (pkList->m_vpxHolders.empty()) {
+            const uint64_t iWord = uint64_t{static_cast<uint32_t>(p_iIndex)} * static_cast<uint32_t>(pkList->m_iStride);
+            return iWord < pkList->m_viValues.size() ? const_cast<uint32_t*>(&pkList->m_viValues[iWord]) : nullptr;
+        }
         return const_cast<void*>(HeldElementData(p_iIndex));
     }
     // A plain element's 32-bit value (0 outside the list) and its store.

@@ -422,6 +422,13 @@ TEST(ArrayBlock, ElementMethodCallsMatchTheHolderPath)
         {"after a removal and past the end",
          kArrayBlockVecFill + "aV.DeleteEntry(2); RPRINT(aV[2].GetX()); RPRINT(aV[3].GetY()); RPRINT(aV[4].GetX());",
          "3.000000 \n8.000000 \n0.000000 \n", kiVMErrInvalidPointer},
+        // Text, number and vector arguments read as on the holder; the
+        // vector argument makes its element's holder, so the next calls find
+        // the element through the holder list. A negative index is error 6.
+        {"arguments of each kind, then a negative index",
+         kArrayBlockVecFill + "aV[2].FromString(\"[4 5 6]\"); RPRINT(aV[2].GetZ()); RPRINT(aV[1].SetX(0.0)); "
+                              "RPRINT(aV[1].AngBetween(aV[2])); RPRINT(aV[2].GetY()); RPRINT(aV[-1].GetX());",
+         "6.000000 \n0.000000 \n0.617315 \n5.000000 \n0.000000 \n", kiVMErrInvalidPointer},
         {"vec2 and vec4 elements",
          "var array vec2 a2; var array vec4 a4; a2.SetArraySize(3); a4.SetArraySize(2); a2[1].SetY(3.0); "
          "a4[1].SetW(-2.0); RPRINT(a2[1].GetY() + a4[1].GetW()); a4[1].Clear(); RPRINT(a4[1].AbsSquare()); "
