@@ -321,4 +321,42 @@ TEST(ScriptVocabulary, OperatorSymbolsNameTheirMethods)
     EXPECT_TRUE(ZslcIsKeyword(kiKwElse));
 }
 
+// The keyword look-up chains keywords by length and first letter (case and
+// a few other characters share a chain): only the exact text is a keyword.
+TEST(ScriptVocabulary, KeywordCodesOnlyForTheExactText)
+{
+    const struct
+    {
+        const char* m_pkText;
+        int32_t m_iCode;
+    } kaxCases[] = {
+        {"do", kiKwDo},
+        {"if", kiKwIf},
+        {"endfor", kiKwEndFor},
+        {"elseif", kiKwElseIf},
+        {"export", kiKwExport},
+        {"endclass", kiKwEndClass},
+        {"endwhile", kiKwEndWhile},
+        {"^array", kiKwPtrArray},
+        {"delete_array", kiKwDeleteArray},
+        {"endconstructor", kiKwEndConstructor},
+        {"", kiKwNone},
+        {"ELSE", kiKwNone},
+        {"Endfor", kiKwNone},
+        {"endfo", kiKwNone},
+        {"endforx", kiKwNone},
+        {"endforr", kiKwNone},
+        {"~array", kiKwNone},
+        {"endconstructo", kiKwNone},
+        {"endconstructors", kiKwNone},
+        {"endconstructorsxyz", kiKwNone},
+        {"iCount", kiKwNone},
+    };
+    for (const auto& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkText);
+        EXPECT_EQ(ZslcKeywordCode(kiTokIdent, rkCase.m_pkText), rkCase.m_iCode);
+    }
+    EXPECT_EQ(ZslcKeywordCode(kiTokIdent, nullptr), kiKwNone);
+}
+
 }  // namespace
