@@ -136,9 +136,12 @@ bool ParseCandidate(const char* p_pkText, SCandidate& po_rxCandidate)
     return true;
 }
 
+// The candidates of a type, by the length of their name.
+using CCandidatesByLength = std::vector<std::vector<SCandidate>>;
+
 struct SRowIndex
 {
-    std::vector<std::vector<SCandidate>> m_vvxByType;
+    std::vector<CCandidatesByLength> m_vxByType;
 };
 
 const SRowIndex& RowIndex()
@@ -147,18 +150,26 @@ const SRowIndex& RowIndex()
         SRowIndex xIndex;
         for (size_t i = 0; i < sizeof kaxRows / sizeof kaxRows[0]; ++i) {
             const SRow& rkRow = kaxRows[i];
-            if (static_cast<size_t>(rkRow.m_iType) >= xIndex.m_vvxByType.size()) {
-                xIndex.m_vvxByType.resize(static_cast<size_t>(rkRow.m_iType) + 1);
+            if (static_cast<size_t>(rkRow.m_iType) >= xIndex.m_vxByType.size()) {
+                xIndex.m_vxByType.resize(static_cast<size_t>(rkRow.m_iType) + 1);
             }
-            std::vector<SCandidate>& rvxOfType = xIndex.m_vvxByType[static_cast<size_t>(rkRow.m_iType)];
-            const bool bSeen = std::any_of(rvxOfType.begin(), rvxOfType.end(), [&](const SCandidate& p_krSeen) {
-                return kaxRows[p_krSeen.m_iRow].m_iId == rkRow.m_iId;
-            });
+            CCandidatesByLength& rvvxOfType = xIndex.m_vxByType[static_cast<size_t>(rkRow.m_iType)];
             const char* pkText = CMSignatureHash::Text(rkRow.m_iId);
             SCandidate xCandidate{};
             xCandidate.m_iRow = static_cast<int16_t>(i);
-            if (!bSeen && pkText != nullptr && ParseCandidate(pkText, xCandidate)) {
-                rvxOfType.push_back(xCandidate);
+            if (pkText == nullptr || !ParseCandidate(pkText, xCandidate)) {
+                continue;
+            }
+            const size_t iLength = static_cast<size_t>(xCandidate.m_iNameLength);
+            if (iLength >= rvvxOfType.size()) {
+                rvvxOfType.resize(iLength + 1);
+            }
+            std::vector<SCandidate>& rvxSame = rvvxOfType[iLength];
+            const bool bSeen = std::any_of(rvxSame.begin(), rvxSame.end(), [&](const SCandidate& p_krSeen) {
+                return kaxRows[p_krSeen.m_iRow].m_iId == rkRow.m_iId;
+            });
+            if (!bSeen) {
+                rvxSame.push_back(xCandidate);
             }
         }
         return xIndex;
@@ -183,14 +194,18 @@ const SRow* FindRow(const SGenCall& p_krCall)
 {
     const SRowIndex& krIndex = RowIndex();
     const size_t iType = static_cast<size_t>(p_krCall.m_iRecvType);
-    if (p_krCall.m_iRecvType < 0 || iType >= krIndex.m_vvxByType.size() || CMSignatureHash::NumHolders() == 0) {
+    if (p_krCall.m_iRecvType < 0 || iType >= krIndex.m_vxByType.size() || CMSignatureHash::NumHolders() == 0) {
         return nullptr;
     }
+    const CCandidatesByLength& rkOfType = krIndex.m_vxByType[iType];
     const int32_t iLength = p_krCall.m_sName.GetLength();
+    if (static_cast<size_t>(iLength) >= rkOfType.size()) {
+        return nullptr;
+    }
     const char* pkName = p_krCall.m_sName.c_str();
     const int32_t iArgs = static_cast<int32_t>(p_krCall.m_vxArgs.size());
-    for (const SCandidate& rkCandidate : krIndex.m_vvxByType[iType]) {
-        if (rkCandidate.m_iNameLength == iLength && rkCandidate.m_iArgs == iArgs &&
+    for (const SCandidate& rkCandidate : rkOfType[static_cast<size_t>(iLength)]) {
+        if (rkCandidate.m_iArgs == iArgs &&
             std::memcmp(rkCandidate.m_pkName, pkName, static_cast<size_t>(iLength)) == 0 &&
             ArgsMatch(rkCandidate, p_krCall.m_vxArgs)) {
             return &kaxRows[rkCandidate.m_iRow];
