@@ -7,6 +7,8 @@
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 
+#include <cstring>
+
 namespace {
 
 bool IsPlainReference(const SExprResult& p_krValue)
@@ -23,9 +25,38 @@ int32_t ToValueOperand(const SExprResult& p_krValue)
     return iSize + (p_krValue.m_bTemporary ? 1 : 0);
 }
 
-bool IsShortCircuitName(const YStr& p_krName)
+// The names the call compiler treats apart, told by their length and one
+// comparison: every call and operator of a script asks.
+enum class ECallName : uint8_t
 {
-    return p_krName == "op_LogicalAnd" || p_krName == "op_LogicalOr";
+    kOther,
+    kCast,
+    kLogicalAnd,
+    kLogicalOr,
+    kStartIterate,
+    kIterate
+};
+
+ECallName CallNameOf(const YStr& p_krName)
+{
+    const char* pkText = p_krName.c_str();
+    const auto Is = [pkText](const char* p_pkName, size_t p_iLength) {
+        return std::memcmp(pkText, p_pkName, p_iLength) == 0;
+    };
+    switch (p_krName.GetLength()) {
+    case 4:
+        return Is("cast", 4) ? ECallName::kCast : ECallName::kOther;
+    case 7:
+        return Is("Iterate", 7) ? ECallName::kIterate : ECallName::kOther;
+    case 12:
+        return Is("op_LogicalOr", 12)   ? ECallName::kLogicalOr
+               : Is("StartIterate", 12) ? ECallName::kStartIterate
+                                        : ECallName::kOther;
+    case 13:
+        return Is("op_LogicalAnd", 13) ? ECallName::kLogicalAnd : ECallName::kOther;
+    default:
+        return ECallName::kOther;
+    }
 }
 
 }  // namespace
@@ -44,11 +75,12 @@ bool CCompiler::CompileCall(const CExprToken* p_pkNode, const CParseNode* p_pkSc
 bool CCompiler::CompileCallNode(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
                                 bool p_bTypeOnly)
 {
-    const YStr& rkName = p_pkNode->m_sText;
-    if (rkName == "cast") {
+    const ECallName eName = CallNameOf(p_pkNode->m_sText);
+    if (eName == ECallName::kCast) {
         return CompileCastCall(p_pkNode, p_pkScope, po_rxResult, p_bTypeOnly);
     }
-    if (m_bShortCircuit && IsShortCircuitName(rkName) && p_pkNode->GetChildCount() == 2) {
+    const bool bShortCircuitName = eName == ECallName::kLogicalAnd || eName == ECallName::kLogicalOr;
+    if (m_bShortCircuit && bShortCircuitName && p_pkNode->GetChildCount() == 2) {
         SExprResult xLeft;
         if (!CompileExpression(p_pkNode->GetChild(0), p_pkScope, xLeft, true, nullptr)) {
             return false;
@@ -149,8 +181,10 @@ bool CCompiler::DispatchCall(const CExprToken* p_pkNode, const SExprResult& p_kr
     const YStr& rkName = p_pkNode->m_sText;
     if (IsBuiltinReceiver(rkName, p_krReceiver)) {
         // Array iteration counts through an int variable it writes.
-        const bool bIterate = rkName == "StartIterate" || rkName == "Iterate";
-        if (p_krReceiver.m_xType.m_iTypeId == kiTypeArray && bIterate && !p_krArgs.empty()) {
+        const bool bArray = p_krReceiver.m_xType.m_iTypeId == kiTypeArray;
+        const ECallName eName = bArray ? CallNameOf(rkName) : ECallName::kOther;
+        const bool bIterate = eName == ECallName::kStartIterate || eName == ECallName::kIterate;
+        if (bIterate && !p_krArgs.empty()) {
             po_rxShape.m_vbKeepReference.back() = true;
         }
         const bool bOk = CompileBuiltinCall(*this, rkName, p_pkNode->m_iLine, p_krReceiver, p_krArgs, p_bTypeOnly,
@@ -193,7 +227,7 @@ bool CCompiler::CompileShortCircuit(const CExprToken* p_pkNode, const CParseNode
         if (i == 0 && !p_bTypeOnly) {
             Code().Emit(iLine, OP_DUP, 0);
             FlushTemporaries();
-            Code().Emit(iLine, p_pkNode->m_sText == "op_LogicalAnd" ? OP_JZ : OP_JNZ, 0);
+            Code().Emit(iLine, CallNameOf(p_pkNode->m_sText) == ECallName::kLogicalAnd ? OP_JZ : OP_JNZ, 0);
             m_viPendingShortCircuits.push_back(Code().GetPos());
             Code().EmitWord(kiJumpPlaceholder);
         }

@@ -8,6 +8,7 @@
 #include "zslcSignatures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -86,42 +87,131 @@ const SRow kaxRows[] = {
 
 #undef ZSLC_CMP6
 
-// Every scalar operation looks its row up: an index by type and id, made
-// once, in place of a scan of the table. The first row of a pair wins.
+// Every scalar operation looks its row up by its name and argument types,
+// in place of making its signature text and hashing it. The candidates of a
+// receiver type are its rows parsed once from the signature table; the first
+// row of a type and id pair wins.
+constexpr int32_t kiMaxRowArgs = 4;
+// No type has this id or an empty name.
+constexpr int32_t kiNoType = -1;
+
+struct SCandidate
+{
+    const char* m_pkName;
+    int32_t m_iNameLength;
+    int32_t m_iArgs;
+    int32_t m_aiArgTypes[kiMaxRowArgs];
+    int16_t m_iRow;
+};
+
+// The type whose built-in name is the text, or kiNoType.
+int32_t TypeOfName(const char* p_pkText, size_t p_iLength)
+{
+    for (int32_t iType = kiTypeNull; iType <= kiTypeProcRef; ++iType) {
+        const char* pkName = ZslcBuiltinTypeName(iType);
+        if (*pkName != '\0' && std::strlen(pkName) == p_iLength && std::memcmp(pkName, p_pkText, p_iLength) == 0) {
+            return iType;
+        }
+    }
+    return kiNoType;
+}
+
+// False when the text names an argument that no call can give.
+bool ParseCandidate(const char* p_pkText, SCandidate& po_rxCandidate)
+{
+    const char* pkEnd = std::strchr(p_pkText, '@');
+    po_rxCandidate.m_pkName = p_pkText;
+    po_rxCandidate.m_iNameLength = static_cast<int32_t>(pkEnd != nullptr ? pkEnd - p_pkText : std::strlen(p_pkText));
+    po_rxCandidate.m_iArgs = 0;
+    while (pkEnd != nullptr) {
+        const char* pkArg = pkEnd + 1;
+        pkEnd = std::strchr(pkArg, '@');
+        const size_t iLength = pkEnd != nullptr ? static_cast<size_t>(pkEnd - pkArg) : std::strlen(pkArg);
+        const int32_t iType = TypeOfName(pkArg, iLength);
+        if (iType == kiNoType || po_rxCandidate.m_iArgs == kiMaxRowArgs) {
+            return false;
+        }
+        po_rxCandidate.m_aiArgTypes[po_rxCandidate.m_iArgs++] = iType;
+    }
+    return true;
+}
+
+// The candidates of a type, by the length of their name.
+using CCandidatesByLength = std::vector<std::vector<SCandidate>>;
+
 struct SRowIndex
 {
-    int32_t m_iTypes = 0;
-    int32_t m_iIds = 0;
-    std::vector<int16_t> m_viRows;
+    std::vector<CCandidatesByLength> m_vxByType;
 };
 
 const SRowIndex& RowIndex()
 {
     static const SRowIndex s_xIndex = [] {
         SRowIndex xIndex;
-        for (const SRow& rkRow : kaxRows) {
-            xIndex.m_iTypes = std::max(xIndex.m_iTypes, rkRow.m_iType + 1);
-            xIndex.m_iIds = std::max(xIndex.m_iIds, rkRow.m_iId + 1);
-        }
-        xIndex.m_viRows.assign(static_cast<size_t>(xIndex.m_iTypes * xIndex.m_iIds), int16_t{-1});
         for (size_t i = 0; i < sizeof kaxRows / sizeof kaxRows[0]; ++i) {
-            int16_t& riRow =
-                xIndex.m_viRows[static_cast<size_t>(kaxRows[i].m_iType * xIndex.m_iIds + kaxRows[i].m_iId)];
-            riRow = riRow < 0 ? static_cast<int16_t>(i) : riRow;
+            const SRow& rkRow = kaxRows[i];
+            if (static_cast<size_t>(rkRow.m_iType) >= xIndex.m_vxByType.size()) {
+                xIndex.m_vxByType.resize(static_cast<size_t>(rkRow.m_iType) + 1);
+            }
+            CCandidatesByLength& rvvxOfType = xIndex.m_vxByType[static_cast<size_t>(rkRow.m_iType)];
+            const char* pkText = CMSignatureHash::Text(rkRow.m_iId);
+            SCandidate xCandidate{};
+            xCandidate.m_iRow = static_cast<int16_t>(i);
+            if (pkText == nullptr || !ParseCandidate(pkText, xCandidate)) {
+                continue;
+            }
+            const size_t iLength = static_cast<size_t>(xCandidate.m_iNameLength);
+            if (iLength >= rvvxOfType.size()) {
+                rvvxOfType.resize(iLength + 1);
+            }
+            std::vector<SCandidate>& rvxSame = rvvxOfType[iLength];
+            const bool bSeen = std::any_of(rvxSame.begin(), rvxSame.end(), [&](const SCandidate& p_krSeen) {
+                return kaxRows[p_krSeen.m_iRow].m_iId == rkRow.m_iId;
+            });
+            if (!bSeen) {
+                rvxSame.push_back(xCandidate);
+            }
         }
         return xIndex;
     }();
     return s_xIndex;
 }
 
-const SRow* FindRow(int32_t p_iType, int32_t p_iId)
+bool ArgsMatch(const SCandidate& p_krCandidate, const std::vector<SGenArg>& p_krArgs)
+{
+    for (int32_t i = 0; i < p_krCandidate.m_iArgs; ++i) {
+        const SGenArg& rkArg = p_krArgs[static_cast<size_t>(i)];
+        if (rkArg.m_iQualifier == kiQualPointer || rkArg.m_iType != p_krCandidate.m_aiArgTypes[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Null when the receiver type has no row of that signature, or when no
+// compiler holds the signature table (as its look-up would say).
+const SRow* FindRow(const SGenCall& p_krCall)
 {
     const SRowIndex& krIndex = RowIndex();
-    if (p_iType < 0 || p_iType >= krIndex.m_iTypes || p_iId < 0 || p_iId >= krIndex.m_iIds) {
+    const size_t iType = static_cast<size_t>(p_krCall.m_iRecvType);
+    if (p_krCall.m_iRecvType < 0 || iType >= krIndex.m_vxByType.size() || CMSignatureHash::NumHolders() == 0) {
         return nullptr;
     }
-    const int16_t iRow = krIndex.m_viRows[static_cast<size_t>(p_iType * krIndex.m_iIds + p_iId)];
-    return iRow >= 0 ? &kaxRows[iRow] : nullptr;
+    const CCandidatesByLength& rkOfType = krIndex.m_vxByType[iType];
+    const int32_t iLength = p_krCall.m_sName.GetLength();
+    if (static_cast<size_t>(iLength) >= rkOfType.size()) {
+        return nullptr;
+    }
+    const char* pkName = p_krCall.m_sName.c_str();
+    const int32_t iArgs = static_cast<int32_t>(p_krCall.m_vxArgs.size());
+    for (const SCandidate& rkCandidate : rkOfType[static_cast<size_t>(iLength)]) {
+        if (rkCandidate.m_iArgs == iArgs &&
+            std::memcmp(rkCandidate.m_pkName, pkName, static_cast<size_t>(iLength)) == 0 &&
+            ArgsMatch(rkCandidate, p_krCall.m_vxArgs)) {
+            return &kaxRows[rkCandidate.m_iRow];
+        }
+    }
+    return nullptr;
 }
 
 bool IsAssigning(EKind p_eKind)
@@ -138,6 +228,13 @@ bool Fail(SGenContext& p_rxCtx, int32_t p_iCode, const char* p_pkText1, const ch
     return false;
 }
 
+// The signature text is made only for the message.
+void FailUndefined(SGenContext& p_rxCtx, int32_t p_iCode, const SGenCall& p_krCall)
+{
+    const YStr sText = ZslcSignatureText(p_krCall.m_sName, p_krCall.m_vxArgs, nullptr);
+    Fail(p_rxCtx, p_iCode, sText.c_str(), ZslcBuiltinTypeName(p_krCall.m_iRecvType), p_krCall.m_iLine);
+}
+
 // Steps 1 to 6 shared by the value and reference forms: the row of the
 // call, with the result filled; null after a message.
 const SRow* ResolveRow(const SGenCall& p_krCall, SGenResult& po_rxResult, SGenContext& p_rxCtx, bool p_bByRef)
@@ -146,13 +243,11 @@ const SRow* ResolveRow(const SGenCall& p_krCall, SGenResult& po_rxResult, SGenCo
     po_rxResult.m_sSigName = p_krCall.m_sName;
     po_rxResult.m_vxSigArgs = p_krCall.m_vxArgs;
     po_rxResult.m_iType = p_krCall.m_iRecvType;
-    const YStr sText = ZslcSignatureText(p_krCall.m_sName, p_krCall.m_vxArgs, nullptr);
-    const char* pkTypeName = ZslcBuiltinTypeName(p_krCall.m_iRecvType);
-    const SRow* pkRow = FindRow(p_krCall.m_iRecvType, CMSignatureHash::Find(sText));
+    const SRow* pkRow = FindRow(p_krCall);
     const bool bCtor = pkRow != nullptr && (pkRow->m_eKind == kNewEmpty || pkRow->m_eKind == kNewArg);
     if (p_krCall.m_bStatic) {
         if (!bCtor || p_bByRef) {
-            Fail(p_rxCtx, kiMsgStaticFunctionUndefined, sText.c_str(), pkTypeName, p_krCall.m_iLine);
+            FailUndefined(p_rxCtx, kiMsgStaticFunctionUndefined, p_krCall);
             return nullptr;
         }
         po_rxResult.m_iQualifier = kiQualPointer;
@@ -162,7 +257,7 @@ const SRow* ResolveRow(const SGenCall& p_krCall, SGenResult& po_rxResult, SGenCo
         po_rxResult.m_vxSigArgs[0].m_iQualifier = kiQualValue;
     }
     if (pkRow == nullptr || bCtor) {
-        Fail(p_rxCtx, kiMsgOperatorUndefined, sText.c_str(), pkTypeName, p_krCall.m_iLine);
+        FailUndefined(p_rxCtx, kiMsgOperatorUndefined, p_krCall);
         return nullptr;
     }
     // A reference that is no variable may still be written through when it

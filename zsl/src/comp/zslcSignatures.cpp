@@ -18,7 +18,7 @@ struct CSignatureRow
 };
 
 // clang-format off
-const CSignatureRow kaxSignatureRows[] = {
+constexpr CSignatureRow kaxSignatureRows[] = {
     {0, "op_New", -1},
     {1, "op_New@real@real@real@real", -1},
     {2, "op_Negation", -1},
@@ -347,6 +347,18 @@ const CSignatureRow kaxSignatureRows[] = {
 
 static_assert(sizeof(kaxSignatureRows) / sizeof(kaxSignatureRows[0]) == CMSignatureHash::kiNumSignatures);
 
+// Text() reads a row by its id.
+constexpr bool IdsAreRowNumbers()
+{
+    for (int32_t i = 0; i < CMSignatureHash::kiNumSignatures; ++i) {
+        if (kaxSignatureRows[i].m_iId != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(IdsAreRowNumbers());
+
 std::unique_ptr<YStrIntHash> g_pxTable;
 int32_t g_iSignatureHolders = 0;
 int32_t g_iInitRuns = 0;
@@ -402,6 +414,14 @@ int32_t CMSignatureHash::Find(const YStr& p_krSignature)
         return -1;
     }
     return iId;
+}
+
+const char* CMSignatureHash::Text(int32_t p_iId)
+{
+    if (p_iId < 0 || p_iId >= kiNumSignatures) {
+        return nullptr;
+    }
+    return RowText(kaxSignatureRows[p_iId]);
 }
 
 int32_t CMSignatureHash::NumHolders()

@@ -23,6 +23,8 @@ public:
     // The method id of a signature text; -1 when it is not a built-in
     // signature or no table is held.
     static int32_t Find(const YStr& p_krSignature);
+    // The signature text of a method id, held or not; null for an unknown id.
+    static const char* Text(int32_t p_iId);
 
     static int32_t NumHolders();
     // How often the table has been filled in this process.

@@ -1,9 +1,7 @@
 #include "zslc/zslcToken.h"
 
-#include <bitset>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 
 namespace {
 
@@ -13,7 +11,7 @@ struct CKeyword
     int32_t m_iCode;
 };
 
-const CKeyword kaxKeywords[] = {
+constexpr CKeyword kaxKeywords[] = {
     {"class", kiKwClass},
     {"endclass", kiKwEndClass},
     {"proc", kiKwProc},
@@ -130,6 +128,50 @@ const CSymbol kaxPrefixSymbols[] = {
     {"--", kiOpnPostDecr},
 };
 
+// Every token of every file looks its text up: the keywords chained by
+// length and first character, so that a name meets one or two keywords of
+// its length and no hashing of its text.
+struct SKeywordIndex
+{
+    static constexpr size_t kiMaxLength = 15;
+    static constexpr size_t kiNumKeywords = sizeof kaxKeywords / sizeof kaxKeywords[0];
+
+    int32_t First(size_t p_iLength, char p_cFirst) const
+    {
+        return m_aiHeads[p_iLength][static_cast<unsigned char>(p_cFirst) & 31u];
+    }
+
+    int8_t m_aiHeads[kiMaxLength + 1][32];
+    int8_t m_aiNext[kiNumKeywords];
+};
+
+constexpr bool KeywordsFitTheIndex()
+{
+    for (const CKeyword& rkKeyword : kaxKeywords) {
+        if (std::char_traits<char>::length(rkKeyword.m_pkText) > SKeywordIndex::kiMaxLength) {
+            return false;
+        }
+    }
+    return SKeywordIndex::kiNumKeywords < 128;
+}
+static_assert(KeywordsFitTheIndex());
+
+const SKeywordIndex& KeywordIndex()
+{
+    static const SKeywordIndex s_xIndex = [] {
+        SKeywordIndex xIndex;
+        std::memset(xIndex.m_aiHeads, -1, sizeof xIndex.m_aiHeads);
+        for (size_t i = SKeywordIndex::kiNumKeywords; i-- > 0;) {
+            const char* pkText = kaxKeywords[i].m_pkText;
+            int8_t& riHead = xIndex.m_aiHeads[std::strlen(pkText)][static_cast<unsigned char>(pkText[0]) & 31u];
+            xIndex.m_aiNext[i] = riHead;
+            riHead = static_cast<int8_t>(i);
+        }
+        return xIndex;
+    }();
+    return s_xIndex;
+}
+
 }  // namespace
 
 int32_t ZslcKeywordCode(uint32_t p_iKind, const char* p_pkText)
@@ -157,27 +199,19 @@ int32_t ZslcKeywordCode(uint32_t p_iKind, const char* p_pkText)
     if (p_pkText == nullptr) {
         return kiKwNone;
     }
-    // Every token of every file comes here: one hash look-up, not a scan,
-    // and none for a text no keyword starts like (names, numbers, spaces).
-    static const std::unordered_map<std::string_view, int32_t> s_xCodes = [] {
-        std::unordered_map<std::string_view, int32_t> xCodes;
-        for (const CKeyword& rkKeyword : kaxKeywords) {
-            xCodes.emplace(rkKeyword.m_pkText, rkKeyword.m_iCode);
+    const SKeywordIndex& krIndex = KeywordIndex();
+    size_t iLength = 0;
+    while (p_pkText[iLength] != '\0') {
+        if (++iLength > SKeywordIndex::kiMaxLength) {
+            return kiKwNone;
         }
-        return xCodes;
-    }();
-    static const std::bitset<256> s_xFirstChars = [] {
-        std::bitset<256> xFirst;
-        for (const CKeyword& rkKeyword : kaxKeywords) {
-            xFirst.set(static_cast<unsigned char>(rkKeyword.m_pkText[0]));
-        }
-        return xFirst;
-    }();
-    if (!s_xFirstChars.test(static_cast<unsigned char>(p_pkText[0]))) {
-        return kiKwNone;
     }
-    const auto it = s_xCodes.find(p_pkText);
-    return it != s_xCodes.end() ? it->second : kiKwNone;
+    for (int32_t i = krIndex.First(iLength, p_pkText[0]); i >= 0; i = krIndex.m_aiNext[static_cast<size_t>(i)]) {
+        if (std::memcmp(kaxKeywords[i].m_pkText, p_pkText, iLength + 1) == 0) {
+            return kaxKeywords[i].m_iCode;
+        }
+    }
+    return kiKwNone;
 }
 
 bool ZslcIsKeyword(int32_t p_iCode)

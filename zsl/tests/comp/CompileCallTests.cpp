@@ -196,6 +196,31 @@ TEST(CompileCall, ShortCircuitSkipsTheRightOperandAndKeepsTheDecidingValue)
     }
 }
 
+// The call compiler tells its special names (cast, && and ||, array
+// iteration) by length and text: a script method of the same length or the
+// same name on another receiver is a plain call.
+TEST(CompileCall, MethodsNamedLikeTheSpecialCallsArePlainCalls)
+{
+    const char* pkSource = "class CT\n"
+                           "export constructor() endconstructor\n"
+                           "export proc int Iterate(int p_i) return(p_i + 1); endproc\n"
+                           "export proc int Iterata(int p_i) return(p_i + 2); endproc\n"
+                           "export proc int cass(int p_i) return(p_i + 3); endproc\n"
+                           "export proc bool op_LogicalAn(bool p_b) IPRINT(4); return(p_b); endproc\n"
+                           "export proc int StartIterata(int p_i) return(p_i + 5); endproc\n"
+                           "static proc void F()\n"
+                           "var CT xT;\n"
+                           "var array int aiA;\n"
+                           "var int iI;\n"
+                           "aiA.AddEntry(7);\n"
+                           "IPRINT(xT.Iterate(1)); IPRINT(xT.Iterata(1)); IPRINT(xT.cass(1));\n"
+                           "BPRINT(xT.op_LogicalAn(false)); IPRINT(xT.StartIterata(1));\n"
+                           "aiA.StartIterate(iI);\n"
+                           "while (aiA.Iterate(iI)) do IPRINT(aiA[iI]); endwhile\n"
+                           "endproc\nendclass\n";
+    EXPECT_EQ(RunSource(pkSource), "2 \n3 \n4 \n4 \nfalse \n6 \n7 \n");
+}
+
 TEST(CompileCall, ArgumentsGoLastToFirstUnderTheReceiverAndAreRemovedAfterTheCall)
 {
     const char* pkSource = "class CT\n"

@@ -179,6 +179,19 @@ TEST_F(GenScalar, UnservedSignaturesReportTheirMessageAndEmitNothing)
         {kiTypeInt, "op_Add", {Ptr(kiTypeInt)}, false, kiVar, "operator 'op_Add@^int' is not defined for type 'int'"},
         {kiTypeBool, "op_Add", {Val(kiTypeInt)}, false, kiVar, "operator 'op_Add@int' is not defined for type 'bool'"},
         {kiTypeInt, "op_New", {}, false, kiVar, "operator 'op_New' is not defined for type 'int'"},
+        // Near misses of a row: the name's prefix or extension, one argument
+        // too many, a class argument (named by nothing in the message).
+        {kiTypeInt, "op_Ad", {Val(kiTypeInt)}, false, kiVar, "operator 'op_Ad@int' is not defined"},
+        {kiTypeInt, "op_Addx", {Val(kiTypeInt)}, false, kiVar, "operator 'op_Addx@int' is not defined"},
+        {kiTypeInt,
+         "op_Add",
+         {Val(kiTypeInt), Val(kiTypeInt)},
+         false,
+         kiVar,
+         "operator 'op_Add@int@int' is not defined"},
+        {kiTypeBitset, "Set", {Val(kiTypeInt), Val(kiTypeInt)}, false, kiVar, "operator 'Set@int@int' is not"},
+        {kiTypeInt, "op_Add", {Val(kiBase)}, false, kiVar, "operator 'op_Add@' is not defined for type 'int'"},
+        {kiTypeString, "op_Add", {Val(kiTypeString)}, false, kiVar, "for type 'string'"},
     };
     for (const SErrorCase& rkCase : axCases) {
         SCOPED_TRACE(rkCase.m_pkMessage);

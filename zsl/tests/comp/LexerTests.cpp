@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -319,6 +320,77 @@ TEST(ScriptVocabulary, OperatorSymbolsNameTheirMethods)
     EXPECT_FALSE(ZslcIsKeyword(kiKwComma));
     EXPECT_TRUE(ZslcIsKeyword(kiKwInherit));
     EXPECT_TRUE(ZslcIsKeyword(kiKwElse));
+}
+
+// The keyword look-up chains keywords by length and first letter (case and
+// a few other characters share a chain): only the exact text is a keyword.
+TEST(ScriptVocabulary, KeywordCodesOnlyForTheExactText)
+{
+    const struct
+    {
+        const char* m_pkText;
+        int32_t m_iCode;
+    } kaxCases[] = {
+        {"do", kiKwDo},
+        {"if", kiKwIf},
+        {"endfor", kiKwEndFor},
+        {"elseif", kiKwElseIf},
+        {"export", kiKwExport},
+        {"endclass", kiKwEndClass},
+        {"endwhile", kiKwEndWhile},
+        {"^array", kiKwPtrArray},
+        {"delete_array", kiKwDeleteArray},
+        {"endconstructor", kiKwEndConstructor},
+        {"", kiKwNone},
+        {"ELSE", kiKwNone},
+        {"Endfor", kiKwNone},
+        {"endfo", kiKwNone},
+        {"endforx", kiKwNone},
+        {"endforr", kiKwNone},
+        {"~array", kiKwNone},
+        {"endconstructo", kiKwNone},
+        {"endconstructors", kiKwNone},
+        {"endconstructorsxyz", kiKwNone},
+        {"iCount", kiKwNone},
+    };
+    for (const auto& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkText);
+        EXPECT_EQ(ZslcKeywordCode(kiTokIdent, rkCase.m_pkText), rkCase.m_iCode);
+    }
+    EXPECT_EQ(ZslcKeywordCode(kiTokIdent, nullptr), kiKwNone);
+}
+
+// The pool grows while texts are handed out: a text handed out before the
+// growth is still the one string of its characters after it; texts that
+// differ in length only (embedded zero included) or in one byte stay apart.
+TEST(TokenTextPool, EqualTextsShareOneStringAcrossGrowth)
+{
+    CTokenTextPool xPool;
+    const YStr& rkFirst = xPool.Get("name", 4);
+    const YStr& rkEmpty = xPool.Get("", 0);
+    std::vector<std::string> vsTexts;
+    for (int32_t i = 0; i < 3000; ++i) {
+        vsTexts.push_back("t" + std::to_string(i));
+    }
+    for (const std::string& rkText : vsTexts) {
+        xPool.Get(rkText.data(), rkText.size());
+    }
+    EXPECT_EQ(rkFirst, YStr("name"));
+    EXPECT_TRUE(rkEmpty.IsEmpty());
+    EXPECT_EQ(&xPool.Get("name", 4), &rkFirst);
+    EXPECT_EQ(&xPool.Get("", 0), &rkEmpty);
+    for (const std::string& rkText : vsTexts) {
+        const YStr& rkAgain = xPool.Get(rkText.data(), rkText.size());
+        ASSERT_STREQ(rkAgain.c_str(), rkText.c_str());
+        ASSERT_EQ(rkAgain.GetStrBuffer(), xPool.Get(rkText.data(), rkText.size()).GetStrBuffer());
+    }
+    const char acNul[] = {'a', 'b', '\0', 'c'};
+    EXPECT_NE(&xPool.Get("nam", 3), &rkFirst);
+    EXPECT_NE(&xPool.Get("namf", 4), &rkFirst);
+    EXPECT_NE(&xPool.Get(acNul, 2), &xPool.Get(acNul, 3));
+
+    xPool.Clear();
+    EXPECT_EQ(xPool.Get("name", 4), YStr("name"));
 }
 
 }  // namespace
