@@ -145,7 +145,8 @@ Name=Demo
 Players=2
 INI
 # The macro's tour: once the level runs and the game script's camera
-# controller holds the view, a shot from the level camera, a cut to a low
+# controller holds the view (it takes it on the first visible frame, five
+# seconds of game time after the level shows, so the tour waits ten), a shot from the level camera, a cut to a low
 # camera near the ground (shot, then a game-play command "MacroLow" that
 # tells the server, which takes its own shot), a six-second glide to a view
 # over the village from the north-east (shot), then back to the level camera
@@ -156,7 +157,7 @@ cat > "$root/Data/Base/Scripts/Makros/autostart.txt" <<'MAKRO'
 # The demo's tour: waits for the level, then shoots.
 waitlevel
 echo text "Macro tour" time 5
-waittime time 2
+waittime time 10
 screenshot file makro1.tga
 cameramove eye "282 204 50" lookat "250 246 40" time 0
 waittime time 2

@@ -229,10 +229,13 @@ demolog=$(find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/d
 if [ -z "$demolog" ]; then
     fail "no demolog.txt in the temporary folder"
 else
-    tr -d '\r' <"$demolog" | head -n 1 | grep -q '^Demo log started on ' || fail "demolog.txt lacks its first line"
-    tr -d '\r' <"$demolog" | sed '/^$/d' | tail -n 1 | grep -qx 'DemoLog finished' || fail "demolog.txt is not finished"
+    # Whole reads into variables: a reader that stops early (head, grep -q)
+    # would break the pipe of a long log and, with pipefail, fail the check.
+    demolog_text=$(tr -d '\r' <"$demolog")
+    [[ $demolog_text == "Demo log started on "* ]] || fail "demolog.txt lacks its first line"
+    [ "$(sed '/^$/d' <<<"$demolog_text" | tail -n 1)" = 'DemoLog finished' ] || fail "demolog.txt is not finished"
     # The flight drove the camera: one line a frame.
-    tr -d '\r' <"$demolog" | grep -q '^Frame ' || fail "demolog.txt has no Frame lines"
+    [[ $'\n'$demolog_text == *$'\nFrame '* ]] || fail "demolog.txt has no Frame lines"
 fi
 # The pre-compile run and the start-up leave the card-bitmap cache.
 if ! find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f | grep -q .; then
