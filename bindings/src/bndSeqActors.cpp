@@ -2,11 +2,9 @@
 // cameras. Actors and cameras belong to their sequence, which may delete
 // them while scripts still hold them: their wrappers are guarded.
 #include "bndClient.zslbind.h"
+#include "bndScriptFile.h"
 
 #include "yem/DynArray.h"
-#include "yem/yLog.h"
-#include "yem/yLogHook.h"
-#include "zsl/zslScriptPath.h"
 
 #include <vector>
 
@@ -137,11 +135,8 @@ Quat ZslNative_CSeqCamera_GetRot(CSeqCamera* p_pxSelf)
 bool ZslNative_CSeqCamera_ImportCameraPath(CSeqCamera* p_pxSelf, const YStr& p_ksrFile)
 {
     YStr sPath;
-    if (!CZslScriptPaths::ResolveFile(p_ksrFile.c_str(), false, sPath)) {
-        YLogHook::Log(kpkSeqCameraChannel, kiLogWarn, "ImportCameraPath: '%s' refused", p_ksrFile.c_str());
-        return false;
-    }
-    return p_pxSelf->ImportCameraFile(sPath);
+    return bnd::ScriptFile(kpkSeqCameraChannel, "ImportCameraPath", p_ksrFile, false, sPath) &&
+           p_pxSelf->ImportCameraFile(sPath);
 }
 
 bool ZslNative_CSeqCamera_IsImported(CSeqCamera* p_pxSelf)

@@ -6,23 +6,8 @@
 // native operations would call the script again.
 #include "bndClient.zslbind.h"
 #include "bndGameWindowNatives.h"
+#include "bndScriptFile.h"
 #include "wefa/wefaZslWindow.h"
-#include "yem/yLogHook.h"
-#include "zsl/zslScriptPath.h"
-
-namespace {
-
-// The file to open for a script's name; false (and a line) when refused.
-bool SeqEdFile(const char* p_pkOp, const YStr& p_krName, bool p_bWrite, YStr& po_rsPath)
-{
-    if (CZslScriptPaths::ResolveFile(p_krName.c_str(), p_bWrite, po_rsPath)) {
-        return true;
-    }
-    YLogHook::Log(CSeqTrackCtrl::kpkLogChannel, kiLogWarn, "%s: '%s' refused", p_pkOp, p_krName.c_str());
-    return false;
-}
-
-}  // namespace
 
 // clang-format off
 CClassInstance* ZslMemberHolder_CTrackContainer(CZSLProcess* p_pxProcess, CTrackContainer* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
@@ -78,7 +63,7 @@ bool ZslNative_CSeqTrackCtrl_CreateActor(CSeqTrackCtrl* p_pxSelf, CActorPreset* 
 void ZslNative_CSeqTrackCtrl_Load(CSeqTrackCtrl* p_pxSelf, const YStr& p_ksrFileName)
 {
     YStr sPath;
-    if (SeqEdFile("Load", p_ksrFileName, false, sPath)) {
+    if (bnd::ScriptFile(CSeqTrackCtrl::kpkLogChannel, "Load", p_ksrFileName, false, sPath)) {
         p_pxSelf->Load(sPath);
     }
 }
@@ -86,7 +71,7 @@ void ZslNative_CSeqTrackCtrl_Load(CSeqTrackCtrl* p_pxSelf, const YStr& p_ksrFile
 void ZslNative_CSeqTrackCtrl_Save(CSeqTrackCtrl* p_pxSelf, const YStr& p_ksrFileName)
 {
     YStr sPath;
-    if (SeqEdFile("Save", p_ksrFileName, true, sPath)) {
+    if (bnd::ScriptFile(CSeqTrackCtrl::kpkLogChannel, "Save", p_ksrFileName, true, sPath)) {
         p_pxSelf->Save(sPath);
     }
 }
@@ -95,7 +80,7 @@ bool ZslNative_CSeqTrackCtrl_SaveActorPreset(CSeqTrackCtrl* p_pxSelf, const CGui
                                              const YStr& p_ksrPresetFile)
 {
     YStr sPath;
-    return SeqEdFile("SaveActorPreset", p_ksrPresetFile, true, sPath) &&
+    return bnd::ScriptFile(CSeqTrackCtrl::kpkLogChannel, "SaveActorPreset", p_ksrPresetFile, true, sPath) &&
            p_pxSelf->SaveActorPreset(p_kxrActorGuid, sPath);
 }
 

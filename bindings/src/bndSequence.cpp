@@ -2,6 +2,7 @@
 // the current one of the client mode, which its player or editor owns and
 // may free while the script still holds it.
 #include "bndClient.zslbind.h"
+#include "bndScriptFile.h"
 #include "veskLogic/veskGameClock.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -26,17 +27,6 @@ bool BndSeqLinkDesc(const CSequence* p_pkSequence, int32_t p_iLink, uint32_t& po
         std::memcpy(po_vrPos, &vPos, sizeof(vPos));
     }
     return true;
-}
-
-// A name a script hands over, checked by the script path routine; the
-// refusal names the operation.
-bool BndSeqScriptPath(const char* p_pkOp, const YStr& p_krName, bool p_bWrite, YStr& po_rsPath)
-{
-    if (CZslScriptPaths::ResolveFile(p_krName.c_str(), p_bWrite, po_rsPath)) {
-        return true;
-    }
-    YLogHook::Log(cln::kpkSeqChannel, kiLogWarn, "%s: '%s' refused", p_pkOp, p_krName.c_str());
-    return false;
 }
 
 }  // namespace
@@ -70,7 +60,7 @@ CSeqCamera* ZslNative_CSequence_AddCamera(CSequence* p_pxSelf, const YStr& p_ksr
 void ZslNative_CSequence_CaptureStart(CSequence* p_pxSelf, const YStr& p_ksrFile)
 {
     YStr sPath;
-    if (BndSeqScriptPath("CaptureStart", p_ksrFile, true, sPath)) {
+    if (bnd::ScriptFile(cln::kpkSeqChannel, "CaptureStart", p_ksrFile, true, sPath)) {
         p_pxSelf->CaptureStart(sPath);
     }
 }
